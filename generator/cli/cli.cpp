@@ -1,0 +1,114 @@
+#include "cli.h"
+
+#include "console_ui.h"
+#include "options.h"
+
+#include "core/build_config.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/generator.h"
+#include "core/run.h"
+#include "core/task_text.h"
+#include "writers/dispatch.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace quill {
+
+namespace {
+
+void Print(std::FILE* f, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fflush(f);
+}
+
+std::filesystem::path Absolute(const std::string& path) {
+    std::error_code ec;
+    auto absolute = std::filesystem::weakly_canonical(std::filesystem::absolute(ToPath(path), ec), ec);
+    return absolute.lexically_normal();
+}
+
+// True when `inner` is `outer` or lies inside it.
+bool IsInside(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    auto o = outer.begin(), i = inner.begin();
+    for (; o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue;  // the empty last element of a path ending in a delimiter
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return true;
+}
+
+Lines ReadPhrases(const std::string& file) {
+    std::string text = ReadFile(file);
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    return SplitLines(text);
+}
+
+int WriteOneFile(const CliOptions& options, std::FILE* err) {
+    ConsoleUi ui(err, err, nullptr, false, false);
+    std::unique_ptr<Generator> g = options.seed ? std::make_unique<Generator>(ui, *options.seed)
+                                                : std::make_unique<Generator>(ui);
+    const std::string extension = LowerCase(ExtensionOf(options.path));
+    if (!FindWriter(extension)) {
+        Print(err, "No writer for the extension \"" + extension + "\" of " + options.path + "\n");
+        return 1;
+    }
+    SaveFragmentFile({options.fragment, options.path, options.next, options.index}, g->env);
+    if (!Exists(options.path)) {
+        Print(err, "The file was not written: " + options.path + "\n");
+        return 1;
+    }
+    return 0;
+}
+
+int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::FILE* in, bool in_is_terminal) {
+    if (!options.answers_dir.empty() && IsInside(Absolute(options.answers_dir), Absolute(Trim(options.folder)))) {
+        Print(err, "The answers must lie outside the exercise folder: " + options.answers_dir + "\n");
+        return 2;
+    }
+    ConsoleUi ui(out, err, in, in_is_terminal, options.yes);
+    std::unique_ptr<Generator> g = options.seed ? std::make_unique<Generator>(ui, *options.seed)
+                                                : std::make_unique<Generator>(ui);
+    if (!options.phrases_file.empty()) g->settings.phrases = ReadPhrases(options.phrases_file);
+
+    ui.Begin();
+    const RunOutcome outcome = RunOneClick(*g, options.folder);
+    ui.End();
+    if (outcome != RunOutcome::Finished) return 1;
+    if (!options.answers_dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(ToPath(options.answers_dir), ec);
+        SaveTaskText(options.answers_dir, g->SLTextBegin);
+        SaveAnswers(options.answers_dir, g->SLAnswer);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int CliMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err, std::FILE* in,
+            bool in_is_terminal) {
+    std::string error;
+    const std::optional<CliOptions> options = ParseCommandLine(args, error);
+    if (!options) {
+        Print(err, "quillgen-cli: " + error + "\n" + UsageText());
+        return 2;
+    }
+    try {
+        switch (options->command) {
+            case CliOptions::Command::Help: Print(out, UsageText()); return 0;
+            case CliOptions::Command::Version: Print(out, std::string("quillgen-cli ") + kVersion + "\n"); return 0;
+            case CliOptions::Command::WriteFile: return WriteOneFile(*options, err);
+            case CliOptions::Command::Run: return RunExercise(*options, out, err, in, in_is_terminal);
+        }
+    } catch (const std::exception& e) {
+        // A file that could not be written ends the run; what was written stays.
+        Print(out, "\n");
+        Print(err, std::string(e.what()) + "\n");
+        return 1;
+    }
+    return 1;
+}
+
+}  // namespace quill

@@ -1,0 +1,60 @@
+#include "console_ui.h"
+
+#include "core/text.h"
+
+#include <string>
+
+namespace quill {
+
+ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* err, std::FILE* in, bool in_is_terminal, bool answer_yes)
+    : out_(out), err_(err), in_(in), in_is_terminal_(in_is_terminal), answer_yes_(answer_yes) {}
+
+void ConsoleUi::Put(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), out_);
+    std::fflush(out_);
+}
+
+void ConsoleUi::Begin() { AddLog("Лог..."); }
+
+void ConsoleUi::End() {
+    if (line_open_) Put("\n");
+    line_open_ = false;
+}
+
+void ConsoleUi::AddLog(std::string_view text) {
+    // A text with line breaks adds several lines.
+    const Lines lines = text.empty() ? Lines{""} : SplitLines(text);
+    for (const std::string& line : lines) {
+        if (line_open_) Put("\n");
+        Put(line);
+        line_open_ = true;
+    }
+}
+
+void ConsoleUi::AddLogText(std::string_view text) {
+    Put(text);
+    line_open_ = true;
+}
+
+int ConsoleUi::AskBox(std::string_view text, std::string_view caption, int flags) {
+    (void)flags;
+    if (answer_yes_) return kIdYes;
+    if (!in_is_terminal_) return kIdNo;
+    std::string prompt = "\n" + std::string(caption) + ": ";
+    for (const std::string& line : SplitLines(text)) prompt += line + " ";
+    prompt += "[y/N] ";
+    std::fwrite(prompt.data(), 1, prompt.size(), err_);
+    std::fflush(err_);
+    char answer[64] = {};
+    if (!std::fgets(answer, sizeof answer, in_)) return kIdNo;
+    const std::string reply = LowerCase(Trim(answer));
+    return reply == "y" || reply == "yes" || reply == "д" || reply == "да" ? kIdYes : kIdNo;
+}
+
+void ConsoleUi::ShowMessage(std::string_view text) {
+    std::string line = "\n" + std::string(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), err_);
+    std::fflush(err_);
+}
+
+}  // namespace quill

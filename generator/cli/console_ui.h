@@ -1,0 +1,38 @@
+// The command line's side of the run: the log on standard output, questions
+// and notices on the terminal.
+#pragma once
+
+#include "core/ui.h"
+
+#include <cstdio>
+
+namespace quill {
+
+class ConsoleUi final : public RunUi {
+public:
+    // `answer_yes`: answer every question Yes. Otherwise questions are asked
+    // on `err` and read from `in` when `in_is_terminal`, else answered No.
+    ConsoleUi(std::FILE* out, std::FILE* err, std::FILE* in, bool in_is_terminal, bool answer_yes);
+
+    // Starts the log with the line the window's log shows before a run.
+    void Begin();
+    // Ends the log's last line.
+    void End();
+
+    void AddLog(std::string_view text) override;
+    void AddLogText(std::string_view text) override;
+    int AskBox(std::string_view text, std::string_view caption, int flags) override;
+    void ShowMessage(std::string_view text) override;
+
+private:
+    void Put(std::string_view text);
+
+    std::FILE* out_;
+    std::FILE* err_;
+    std::FILE* in_;
+    bool in_is_terminal_;
+    bool answer_yes_;
+    bool line_open_ = false;
+};
+
+}  // namespace quill

@@ -1,0 +1,102 @@
+#include "options.h"
+
+#include <charconv>
+
+namespace quill {
+
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "Usage:\n"
+           "  quillgen-cli [options] FOLDER\n"
+           "      Builds an exercise in FOLDER (empty or missing) and prints the run log.\n"
+           "      --yes            create a missing FOLDER without asking\n"
+           "      --seed N         reproducible run: the same N gives the same exercise\n"
+           "      --phrases FILE   phrases from a UTF-8 text file, one per line, cut at \"|\"\n"
+           "      --answers DIR    write \"Задание.txt\" and \"Ответы.txt\" into DIR (outside FOLDER)\n"
+           "  quillgen-cli write-file PATH [--fragment TEXT] [--next PATH] [--index N] [--seed N]\n"
+           "      Writes one chain file or decoy of the kind its extension names.\n"
+           "  quillgen-cli --help | --version\n"
+           "Exit status: 0 finished, 1 stopped early or a file could not be written, 2 bad command line.\n";
+}
+
+std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CliOptions options;
+    size_t i = 0;
+    if (!args.empty() && args[0] == "write-file") {
+        options.command = CliOptions::Command::WriteFile;
+        i = 1;
+    }
+    std::vector<std::string> positional;
+    auto value_of = [&](const std::string& name) -> const std::string* {
+        if (i + 1 >= args.size()) {
+            error = name + " needs a value";
+            return nullptr;
+        }
+        return &args[++i];
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool write_file = options.command == CliOptions::Command::WriteFile;
+        if (arg == "--help" || arg == "-h") {
+            options.command = CliOptions::Command::Help;
+            return options;
+        } else if (arg == "--version") {
+            options.command = CliOptions::Command::Version;
+            return options;
+        } else if (arg == "--seed") {
+            const std::string* v = value_of(arg);
+            if (!v) return std::nullopt;
+            std::uint64_t seed = 0;
+            if (!ParseNumber(*v, seed)) {
+                error = "--seed needs a non-negative integer, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            options.seed = seed;
+        } else if (!write_file && arg == "--yes") {
+            options.yes = true;
+        } else if (!write_file && (arg == "--phrases" || arg == "--answers")) {
+            const std::string* v = value_of(arg);
+            if (!v) return std::nullopt;
+            (arg == "--phrases" ? options.phrases_file : options.answers_dir) = *v;
+        } else if (write_file && (arg == "--fragment" || arg == "--next")) {
+            const std::string* v = value_of(arg);
+            if (!v) return std::nullopt;
+            (arg == "--fragment" ? options.fragment : options.next) = *v;
+        } else if (write_file && arg == "--index") {
+            const std::string* v = value_of(arg);
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, options.index) || options.index < 0) {
+                error = "--index needs a non-negative integer, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 1) {
+        error = positional.empty() ? (options.command == CliOptions::Command::WriteFile ? "write-file needs a PATH"
+                                                                                         : "no FOLDER given")
+                                   : "more than one " + std::string(options.command == CliOptions::Command::WriteFile
+                                                                        ? "PATH"
+                                                                        : "FOLDER") +
+                                         " given";
+        return std::nullopt;
+    }
+    (options.command == CliOptions::Command::WriteFile ? options.path : options.folder) = positional[0];
+    return options;
+}
+
+}  // namespace quill

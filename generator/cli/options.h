@@ -1,0 +1,36 @@
+// The command line of quillgen-cli.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quill {
+
+struct CliOptions {
+    enum class Command { Run, WriteFile, Help, Version };
+    Command command = Command::Run;
+
+    // Run
+    std::string folder;                   // the exercise folder, as typed
+    bool yes = false;                     // --yes: create a missing folder without asking
+    std::optional<std::uint64_t> seed;    // --seed N
+    std::string phrases_file;             // --phrases FILE
+    std::string answers_dir;              // --answers DIR
+
+    // WriteFile
+    std::string path;                     // write-file PATH
+    std::string fragment;                 // --fragment TEXT
+    std::string next;                     // --next PATH
+    int index = 0;                        // --index N
+};
+
+// Parses the arguments after the program name. Returns the options, or sets
+// `error` to what is wrong and returns nothing.
+std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+// The text of --help.
+const char* UsageText();
+
+}  // namespace quill

@@ -1,0 +1,124 @@
+#include "chains.h"
+
+#include "core/files.h"
+#include "writers/dispatch.h"
+
+#include <unordered_set>
+
+namespace quill {
+
+namespace {
+
+const std::string& LineAt(const Lines& lines, int index) {
+    static const std::string empty;
+    return index >= 0 && index < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(index)] : empty;
+}
+
+int Count(const Lines& lines) { return static_cast<int>(lines.size()); }
+
+}  // namespace
+
+void ShuffleList(Lines& list, Random& random) {
+    if (list.size() < 2) return;
+    for (size_t p = 0; p < list.size(); ++p) {
+        const auto q = static_cast<size_t>(random(Count(list)));
+        if (list[p] != list[q]) std::swap(list[p], list[q]);
+    }
+}
+
+Lines ExtensionPlan(int line_index, Random& random) {
+    static const char* const kImageKinds[] = {"bmp", "png", "jpg"};
+    const std::string image = kImageKinds[random(3)];
+    Lines plan;
+    std::string appended;
+    if (line_index < 10 || (line_index >= 40 && line_index < 50)) {
+        plan = {"txt", image, "docx", "htm", "exe"};
+    } else if (line_index < 20) {
+        plan = {"txt", image, "htm", "exe"};
+        appended = "mp4";
+    } else if (line_index < 30) {
+        plan = {"txt", image, "rtf", "htm", "exe"};
+    } else if (line_index < 40) {
+        plan = {"txt", image, "rtf", "exe"};
+        appended = "mp4";
+    }
+    ShuffleList(plan, random);
+    if (!appended.empty()) plan.push_back(appended);
+    for (const char* tail : {"png", "txt", "exe", "htm", "jpg", "docx"}) plan.emplace_back(tail);
+    return plan;
+}
+
+std::string ChooseFreePath(const std::string& folder, const std::string& name, const std::string& extension,
+                           Random& random, const std::function<bool(const std::string&)>& taken) {
+    const std::string base = WithDelim(folder) + name;
+    std::string path = base + "." + extension;
+    for (int draws = 0; taken(path); ++draws) {
+        if (draws == 1000) {
+            // Every drawn number was taken: count upwards, so the run always ends.
+            for (int number = 100;; ++number) {
+                path = base + std::to_string(number) + "." + extension;
+                if (!taken(path)) return path;
+            }
+        }
+        path = base + std::to_string(random(100)) + "." + extension;
+    }
+    return path;
+}
+
+ChainCounts HidePhrases(Generator& g, Caller caller) {
+    ChainCounts counts;
+    std::unordered_set<std::string> names_taken;  // lower-cased: paths compare without letter case
+    const int line_count = Count(g.settings.phrases);
+    for (int i = 0; i < line_count; ++i) {
+        const std::string line = Trim(LineAt(g.settings.phrases, i));
+        if (line.empty()) continue;
+        const std::vector<std::string> pieces = Split(line, '|');
+        if (pieces.size() < 2) continue;
+
+        ++counts.phrases;
+        if (caller == Caller::StepPage) g.ui.AddLog(Format("%d) %s", {std::to_string(counts.phrases), line}));
+        g.SLAnswer.push_back(Format("%d) %s", {std::to_string(i + 1), line}));
+
+        std::vector<std::string> fragments;
+        for (const std::string& piece : pieces) fragments.push_back(Trim(piece));
+        const Lines plan = ExtensionPlan(i, g.random);
+
+        // All paths of a phrase are chosen before its first file is written.
+        std::vector<std::string> paths;
+        std::vector<bool> plain_name;
+        for (size_t k = 0; k < fragments.size(); ++k) {
+            const std::string& folder = LineAt(g.SLDirs, g.random(Count(g.SLDirs) - 1));
+            const std::string& name = LineAt(g.settings.file_names, g.random(Count(g.settings.file_names)));
+            // A plan shorter than the phrase wraps around, so every fragment gets a kind.
+            const std::string& extension = plan[k % plan.size()];
+            const bool plain = IsPlainName(name);
+            std::string path = ChooseFreePath(folder, name, extension, g.random, [&](const std::string& p) {
+                return names_taken.count(LowerCase(p)) || (plain && Exists(p));
+            });
+            names_taken.insert(LowerCase(path));
+            paths.push_back(std::move(path));
+            plain_name.push_back(plain);
+        }
+        paths.emplace_back();
+
+        for (size_t k = 0; k < fragments.size(); ++k) {
+            if (caller == Caller::OneClick) g.ui.AddLogText(".");
+            // A name with a delimiter would write outside its folder: never written.
+            if (plain_name[k])
+                SaveFragmentFile({fragments[k], paths[k], paths[k + 1], static_cast<int>(k)}, g.env);
+            g.SLAnswer.push_back(Format("[%s] - [%s]", {fragments[k], paths[k]}));
+            if (plain_name[k] && Exists(paths[k])) {
+                ++counts.written;
+                if (caller == Caller::StepPage) g.ui.AddLog(Format("Cоздан: %s", {paths[k]}));
+            } else {
+                ++counts.failed;
+                g.ui.AddLog(Format("ОШИБКА создания: %s", {paths[k]}));
+            }
+        }
+        g.SLAnswer.emplace_back();
+        g.SLTextBegin.push_back(paths[0]);
+    }
+    return counts;
+}
+
+}  // namespace quill

@@ -1,0 +1,43 @@
+// Hiding the phrases: every phrase becomes a chain of files, each naming the
+// next, in random folders of the tree, of kinds chosen by a per-phrase plan.
+#pragma once
+
+#include "core/generator.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quill {
+
+// Who runs a pass: the two callers differ only in their log lines.
+enum class Caller { OneClick, StepPage };
+
+struct ChainCounts {
+    int phrases = 0;  // phrases hidden
+    int written = 0;  // chain files that exist after writing
+    int failed = 0;   // chain files that do not
+};
+
+// Shuffles in place: every position is exchanged with one drawn uniformly
+// (when the two texts differ). Lists of fewer than 2 entries stay.
+void ShuffleList(Lines& list, Random& random);
+
+// The extensions (without dot) of the files of a phrase on line `line_index`:
+// a shuffled group that depends on the line, then the fixed tail png, txt,
+// exe, htm, jpg, docx. Draws the picture kind (Random(3)) and the shuffle.
+Lines ExtensionPlan(int line_index, Random& random);
+
+// A path for a new file: folder, delimiter, name, ".", extension; while
+// `taken` says yes, the name gets a drawn number 0 … 99 before the dot. After
+// 1000 draws without a free path the first free number from 100 up is used.
+std::string ChooseFreePath(const std::string& folder, const std::string& name, const std::string& extension,
+                           Random& random, const std::function<bool(const std::string&)>& taken);
+
+// Runs the pass over g.settings.phrases: cuts, plans, names and writes every
+// chain, filling g.SLTextBegin and g.SLAnswer (the caller empties them
+// first). g.SLDirs must hold at least one folder. Log lines as `caller` has
+// them. Writer errors (FileError) pass on.
+ChainCounts HidePhrases(Generator& g, Caller caller);
+
+}  // namespace quill

@@ -1,0 +1,40 @@
+#include "decoys.h"
+
+#include "core/files.h"
+#include "writers/dispatch.h"
+
+namespace quill {
+
+DecoyCounts WriteDecoys(Generator& g, Caller caller) {
+    static const char* const kKinds[] = {"txt", "bmp", "png", "jpg", "docx", "htm", "exe"};
+    DecoyCounts counts;
+    if (g.SLDirs.empty()) {
+        g.ui.ShowMessage("Нет списка путей!");
+        return counts;
+    }
+    if (caller == Caller::OneClick) g.ui.AddLog("Создаем пустышки ");
+    const int total = g.settings.count_blank.value();
+    const Lines& names = g.settings.file_names;
+    for (int i = 0; i < total; ++i) {
+        const std::string& folder = g.SLDirs[static_cast<size_t>(g.random(static_cast<int>(g.SLDirs.size()) - 1))];
+        const int name_index = g.random(static_cast<int>(names.size()));
+        const std::string name = name_index < static_cast<int>(names.size()) ? names[static_cast<size_t>(name_index)] : "";
+        const std::string extension = kKinds[g.random(7)];
+        const bool plain = IsPlainName(name);
+        const std::string path =
+            ChooseFreePath(folder, name, extension, g.random, [&](const std::string& p) { return plain && Exists(p); });
+        if (plain) SaveFragmentFile({"", path, "", 0}, g.env);
+        if (plain && Exists(path)) {
+            ++counts.written;
+            if (caller == Caller::OneClick) g.ui.AddLogText(".");
+        } else {
+            ++counts.failed;
+            g.ui.AddLog(Format("ОШИБКА создания: %s", {path}));
+        }
+    }
+    g.ui.AddLog(Format("Cоздано файлов пустышек: %d, ошибок создания: %d",
+                       {std::to_string(counts.written), std::to_string(counts.failed)}));
+    return counts;
+}
+
+}  // namespace quill

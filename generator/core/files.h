@@ -1,0 +1,49 @@
+// The file system as the generator sees it: UTF-8 paths in, plain answers
+// out. Paths are the generator's own texts (native delimiter); they become
+// std::filesystem paths only here, read as UTF-8 on every platform.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quill {
+
+// A std::filesystem path from UTF-8 text (a plain std::string would be read in
+// the ANSI code page on Windows).
+std::filesystem::path ToPath(std::string_view utf8);
+
+// UTF-8 text of a std::filesystem path.
+std::string FromPath(const std::filesystem::path& path);
+
+// True when something (file or folder) exists at the path.
+bool Exists(std::string_view path);
+
+// True when a folder exists at the path.
+bool FolderExists(std::string_view path);
+
+// Creates one folder whose parent must exist. True only when this call made
+// it: false when it already existed or could not be made.
+bool CreateFolder(std::string_view path);
+
+// The run's emptiness test: true as soon as the folder lists one entry,
+// hidden and system entries included; a folder that cannot be listed
+// (missing, unreadable) counts as empty.
+bool FolderHasEntries(std::string_view path);
+
+// Names of the sub-folders of `path`, in the order the file system lists
+// them; hidden ones (a leading dot elsewhere, the hidden attribute on
+// Windows) are left out. Empty when the folder cannot be listed.
+std::vector<std::string> ListVisibleSubfolders(std::string_view path);
+
+// Deletes a folder with everything in it, for good. True on success.
+bool DeleteDirectory(std::string_view path);
+
+// Removes one file if it exists; errors are ignored.
+void RemoveFile(std::string_view path);
+
+// Reads a whole file. Throws FileError when it cannot be read.
+std::string ReadFile(std::string_view path);
+
+}  // namespace quill

@@ -1,0 +1,36 @@
+// The generator's state as its window holds it: the settings, the exercise
+// folder and the three lists a run fills, the random source and the way to
+// the user. Every operation of the core works on one Generator.
+#pragma once
+
+#include "core/random.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "core/ui.h"
+#include "writers/request.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quill {
+
+struct Generator {
+    // Seeds the random source from the clock.
+    explicit Generator(RunUi& user);
+    // Seeds the random source with `seed`, for a reproducible exercise.
+    Generator(RunUi& user, std::uint64_t seed);
+    Generator(const Generator&) = delete;
+    Generator& operator=(const Generator&) = delete;
+
+    Settings settings;
+    std::string StartDir;     // parent folder of the step pages, trimmed
+    std::string Quill;        // the exercise folder of the last run or step
+    Lines SLDirs;             // every folder of the tree, depth first, root excluded
+    Lines SLTextBegin;        // first file of every hidden phrase
+    Lines SLAnswer;           // the answer lines
+    RunUi& ui;
+    Random random;
+    WriterEnv env;            // random and ui point at the two above
+};
+
+}  // namespace quill

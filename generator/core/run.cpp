@@ -1,0 +1,61 @@
+#include "run.h"
+
+#include "core/chains.h"
+#include "core/decoys.h"
+#include "core/files.h"
+#include "core/tree.h"
+
+namespace quill {
+
+RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
+    g.Quill = WithDelim(Trim(dir1));
+    if (IsForbiddenRunFolder(g.Quill)) {
+        g.ui.AddLog(Format("Недопустимый каталог: %s", {g.Quill}));
+        return RunOutcome::Stopped;
+    }
+    if (FolderHasEntries(g.Quill)) {
+        g.ui.AddLog(Format("Не пустой каталог: %s", {g.Quill}));
+        g.ui.ShowMessage("В этом каталоге уже есть какие-то данные... Выберите или создайте пустой каталог.");
+        return RunOutcome::Stopped;
+    }
+    if (!FolderExists(g.Quill)) {
+        g.ui.AddLog(Format("Путь %s не существует.", {g.Quill}));
+        const std::string question = Format("Путь %s не существует.", {g.Quill}) + "\r\nПопытаться создать?";
+        if (g.ui.AskBox(question, "Внимание", kBoxYesNo | kBoxIconInformation) != kIdYes) return RunOutcome::Stopped;
+        g.ui.AddLog(Format("Создаём %s", {g.Quill}));
+        if (!CreateFolder(g.Quill)) {
+            g.ui.AddLog(Format("Ошибка создания %s", {g.Quill}));
+            return RunOutcome::Stopped;
+        }
+    }
+    g.ui.AddLog("Начинаем работу... Потребуется некоторое время...");
+
+    g.SLDirs.clear();
+    const int width = g.settings.count_sub_dir.value();
+    const int depth = g.settings.count_sub_level.value();
+    g.ui.AddLog(Format("Создаем дерево в %s", {g.Quill}));
+    MakeTree(g, g.Quill, width, width, depth);
+    g.ui.AddLog(Format("Получили путей: %d", {std::to_string(g.SLDirs.size())}));
+    if (g.SLDirs.empty()) {
+        g.ui.ShowMessage("Нет списка путей!");
+        return RunOutcome::Stopped;
+    }
+
+    g.ui.AddLog("Сохраняем файлы ");
+    g.SLTextBegin.clear();
+    g.SLAnswer.clear();
+    const ChainCounts chains = HidePhrases(g, Caller::OneClick);
+    g.ui.AddLog(Format("Спрятано фраз: %d, создано файлов: %d",
+                       {std::to_string(chains.phrases), std::to_string(chains.written)}));
+    if (chains.failed > 0) g.ui.AddLog(Format("Ошибок создания файла: %d", {std::to_string(chains.failed)}));
+
+    g.settings.count_blank.Set(10 * chains.written);
+    WriteDecoys(g, Caller::OneClick);
+
+    g.ui.AddLog("ГОТОВО!");
+    g.ui.AddLog(Format("Открываем окно с каталогом: %s", {g.Quill}));
+    if (FolderExists(g.Quill)) g.ui.OpenFolder(g.Quill);
+    return RunOutcome::Finished;
+}
+
+}  // namespace quill

@@ -1,0 +1,37 @@
+// How the generator's core reaches its user. The window and the command line
+// each implement this; the core knows nothing else of them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quill {
+
+// Button identifiers and flags of a question box (the Windows values).
+enum : int {
+    kIdOk = 1,
+    kIdYes = 6,
+    kIdNo = 7,
+    kBoxYesNo = 0x04,
+    kBoxIconQuestion = 0x20,
+    kBoxIconInformation = 0x40,
+};
+
+class RunUi {
+public:
+    virtual ~RunUi() = default;
+    // Appends `text` as a new line of the run log (a text with line breaks
+    // adds several lines).
+    virtual void AddLog(std::string_view text) = 0;
+    // Appends `text` to the end of the log's last line, with no line break.
+    virtual void AddLogText(std::string_view text) = 0;
+    // Asks a question; `flags` are the Windows message-box flags. Returns the
+    // identifier of the button pressed (kIdYes for Yes).
+    virtual int AskBox(std::string_view text, std::string_view caption, int flags) = 0;
+    // Shows a notice with one OK button.
+    virtual void ShowMessage(std::string_view text) = 0;
+    // Opens a folder window for `path` (the window does; others may not).
+    virtual void OpenFolder(std::string_view path) { (void)path; }
+};
+
+}  // namespace quill

@@ -1,0 +1,33 @@
+#include "dispatch.h"
+
+#include "core/text.h"
+#include "writers/text_file.h"
+#include "writers/web_page.h"
+
+namespace quill {
+
+namespace {
+struct DispatchEntry {
+    std::string_view extension;
+    WriterFunction writer;
+};
+
+// In the order of testing.
+constexpr DispatchEntry kDispatch[] = {
+    {".txt", SaveTextFile},
+    {".htm", SaveWebPage},
+    {".mp4", SaveVideoFile},
+};
+}  // namespace
+
+WriterFunction FindWriter(std::string_view extension) {
+    for (const DispatchEntry& entry : kDispatch)
+        if (entry.extension == extension) return entry.writer;
+    return nullptr;
+}
+
+void SaveFragmentFile(const FragmentRequest& request, WriterEnv& env) {
+    if (WriterFunction writer = FindWriter(LowerCase(ExtensionOf(request.FileName)))) writer(request, env);
+}
+
+}  // namespace quill

@@ -1,0 +1,23 @@
+// The one entry point for writing a chain file or a decoy: the writer is
+// chosen by the file's extension.
+#pragma once
+
+#include "writers/request.h"
+
+#include <string_view>
+
+namespace quill {
+
+using WriterFunction = void (*)(const FragmentRequest& request, WriterEnv& env);
+
+// The writer for an extension (dot included, lower-cased, as ExtensionOf
+// and LowerCase give it), or null when the extension has none.
+WriterFunction FindWriter(std::string_view extension);
+
+// Hands `request` to the writer of its file's extension. An extension
+// without a writer writes nothing and reports nothing. Errors of the writer
+// (FileError) pass on to the caller, who judges success by whether the file
+// exists afterwards.
+void SaveFragmentFile(const FragmentRequest& request, WriterEnv& env);
+
+}  // namespace quill

@@ -1,0 +1,182 @@
+#include "cli.h"
+
+#include "core/files.h"
+#include "core/text.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace quill {
+namespace {
+
+using test::TempDir;
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+std::string Slurp(std::FILE* f) {
+    std::string text;
+    std::rewind(f);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+Result Cli(const std::vector<std::string>& args, const std::string& input = "", bool terminal = false) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::FILE* in = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::rewind(in);
+    const int status = CliMain(args, out, err, in, terminal);
+    std::fclose(in);
+    return {status, Slurp(out), Slurp(err)};
+}
+
+// Every file under `root`, by path relative to it, with its bytes; the
+// folder's own path inside the bytes is replaced by "<root>".
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ToPath(root))) {
+        const std::string relative = FromPath(std::filesystem::relative(entry.path(), ToPath(root)));
+        if (entry.is_directory()) {
+            files[relative] = "<dir>";
+            continue;
+        }
+        std::string bytes = ReadFile(FromPath(entry.path()));
+        for (size_t at; (at = bytes.find(root)) != std::string::npos;) bytes.replace(at, root.size(), "<root>");
+        files[relative] = bytes;
+    }
+    return files;
+}
+
+TEST(Cli, SameSeedGivesTheSameExercise) {
+    TempDir a, b;
+    const Result first = Cli({"--seed", "7", "--yes", a / "ex"});
+    const Result second = Cli({"--seed", "7", "--yes", b / "ex"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    const auto snap_a = Snapshot(a / "ex"), snap_b = Snapshot(b / "ex");
+    EXPECT_GT(snap_a.size(), 50u);
+    EXPECT_TRUE(snap_a == snap_b);
+    std::string log_b = second.out;
+    for (size_t at; (at = log_b.find(b.path())) != std::string::npos;) log_b.replace(at, b.path().size(), a.path());
+    EXPECT_EQ(first.out, log_b);
+}
+
+TEST(Cli, LogGoesToStandardOutputWithDotsOnTheirLines) {
+    TempDir dir;
+    const Result r = Cli({"--seed", "1", dir.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Lines lines = SplitLines(r.out);
+    ASSERT_GT(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "Лог...");
+    EXPECT_EQ(lines[1], "Начинаем работу... Потребуется некоторое время...");
+    EXPECT_EQ(lines[4].rfind("Сохраняем файлы .", 0), 0u);
+    EXPECT_EQ(lines[lines.size() - 2], "ГОТОВО!");
+    EXPECT_EQ(lines.back(), "Открываем окно с каталогом: " + WithDelim(dir.path()));
+    EXPECT_EQ(r.out.back(), '\n');
+}
+
+TEST(Cli, QuestionIsAskedOnATerminalAndAnsweredNoOtherwise) {
+    TempDir dir;
+    const Result piped = Cli({dir / "new"});
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.out, "Лог...\nПуть " + WithDelim(dir / "new") + " не существует.\n");
+    EXPECT_FALSE(Exists(dir / "new"));
+
+    const Result asked = Cli({"--seed", "3", dir / "new"}, "да\n", true);
+    EXPECT_EQ(asked.status, 0) << asked.err;
+    EXPECT_NE(asked.err.find("Попытаться создать? [y/N]"), std::string::npos);
+    EXPECT_TRUE(FolderExists(dir / "new"));
+}
+
+TEST(Cli, StatusTellsHowTheRunEnded) {
+    TempDir dir;
+    test::WriteFileBytes(dir / "file", "x");
+    EXPECT_EQ(Cli({dir.path()}).status, 1);  // not empty
+    EXPECT_EQ(Cli({"--bogus", dir.path()}).status, 2);
+    EXPECT_EQ(Cli({"--yes", "--answers", dir / "ex" + kDelim + "key", dir / "ex"}).status, 2);
+    EXPECT_FALSE(Exists(dir / "ex"));
+    EXPECT_EQ(Cli({"--help"}).status, 0);
+    const Result version = Cli({"--version"});
+    EXPECT_EQ(version.out.rfind("quillgen-cli ", 0), 0u);
+}
+
+TEST(Cli, PhrasesFileKeepsEmptyLinesAsLines) {
+    TempDir dir;
+    // Line 0 empty, line 1 a phrase, lines 2…50 empty, line 51 a phrase.
+    std::string text = "\xEF\xBB\xBF\r\nодин|два\r\n";
+    for (int i = 2; i < 51; ++i) text += "\r\n";
+    text += "a|b|c|d|e|f\r\n";
+    test::WriteFileBytes(dir / "phrases.txt", text);
+    const Result r =
+        Cli({"--seed", "5", "--yes", "--phrases", dir / "phrases.txt", "--answers", dir / "key", dir / "ex"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Lines answers = SplitLines(ReadFile(dir / "key" + kDelim + "Ответы.txt").substr(3));
+    ASSERT_EQ(answers.size(), 4u + 8u);
+    EXPECT_EQ(answers[0], "2) один|два");
+    EXPECT_EQ(answers[4], "52) a|b|c|d|e|f");
+    const char* fixed_kinds[] = {".png", ".txt", ".exe", ".htm", ".jpg", ".docx"};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(ExtensionOf(answers[5 + static_cast<size_t>(k)].substr(0, answers[5 + static_cast<size_t>(k)].size() - 1)), fixed_kinds[k]);
+}
+
+// Follows every chain through the files that can be read as text, checking
+// marker word, fragment and next path against the teacher's answer key.
+TEST(Cli, ChainFilesHoldTheirFragmentsAndNextPaths) {
+    TempDir dir;
+    const Result r = Cli({"--seed", "11", "--yes", "--answers", dir / "key", dir / "ex"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string task = ReadFile(dir / "key" + kDelim + "Задание.txt");
+    EXPECT_EQ(SplitLines(task.substr(3)).size(), 16u);
+    const Lines answers = SplitLines(ReadFile(dir / "key" + kDelim + "Ответы.txt").substr(3));
+    ASSERT_EQ(answers.size(), 70u);
+    int checked = 0;
+    for (size_t header = 0; header < answers.size(); header += 7) {
+        for (size_t k = 0; k < 5; ++k) {
+            auto parse = [](const std::string& line) {
+                const size_t mid = line.rfind("] - [");
+                return std::pair{line.substr(1, mid - 1), line.substr(mid + 5, line.size() - mid - 6)};
+            };
+            const auto [fragment, path] = parse(answers[header + 1 + k]);
+            const std::string next = k < 4 ? parse(answers[header + 2 + k]).second : "";
+            const std::string marker = k == 0 ? "НАЧАЛО:" : k < 4 ? "ПРОДОЛЖЕНИЕ:" : "ОКОНЧАНИЕ:";
+            const std::string extension = ExtensionOf(path);
+            if (extension == ".txt" || extension == ".mp4") {
+                std::string expected = "\xEF\xBB\xBFЭТО ПРОСТОЙ ТЕКСТОВЫЙ ФАЙЛ.\r\n\r\n" + marker + "\r\n" + fragment + "\r\n";
+                if (!next.empty()) expected += "\r\nСЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ:\r\n" + next + "\r\n";
+                EXPECT_EQ(ReadFile(path), expected);
+                ++checked;
+            } else if (extension == ".htm") {
+                const std::string page = ReadFile(path);
+                EXPECT_NE(page.find("<p>" + marker + "<br>\r\n<b>" + fragment + "</b></p>\r\n"), std::string::npos) << path;
+                EXPECT_EQ(page.find("<b>" + next + "</b></p>") != std::string::npos, !next.empty()) << path;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 20);  // one text file and one web page per default phrase
+}
+
+TEST(Cli, WriteFileWritesOneFileOfAnyKnownKind) {
+    TempDir dir;
+    const Result r = Cli({"write-file", dir / "one.htm", "--fragment", "кусочек", "--next", "n.txt", "--index", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadFile(dir / "one.htm").find("<p>ПРОДОЛЖЕНИЕ:<br>"), std::string::npos);
+    const Result unknown = Cli({"write-file", dir / "x.xyz"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find(".xyz"), std::string::npos);
+    const Result unwritable = Cli({"write-file", dir / "no" + kDelim + "x.txt"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("Cannot create file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,56 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+namespace quill {
+namespace {
+
+TEST(CommandLine, GoodCommandLines) {
+    std::string error;
+    auto run = ParseCommandLine({"--yes", "--seed", "12", "--phrases", "p.txt", "--answers", "key", "/tmp/ex"}, error);
+    ASSERT_TRUE(run) << error;
+    EXPECT_EQ(run->command, CliOptions::Command::Run);
+    EXPECT_TRUE(run->yes);
+    EXPECT_EQ(run->seed, 12u);
+    EXPECT_EQ(run->phrases_file, "p.txt");
+    EXPECT_EQ(run->answers_dir, "key");
+    EXPECT_EQ(run->folder, "/tmp/ex");
+
+    auto write = ParseCommandLine({"write-file", "x.pdf", "--fragment", "a b", "--next", "n.txt", "--index", "1"}, error);
+    ASSERT_TRUE(write) << error;
+    EXPECT_EQ(write->command, CliOptions::Command::WriteFile);
+    EXPECT_EQ(write->path, "x.pdf");
+    EXPECT_EQ(write->fragment, "a b");
+    EXPECT_EQ(write->next, "n.txt");
+    EXPECT_EQ(write->index, 1);
+
+    EXPECT_EQ(ParseCommandLine({"--help"}, error)->command, CliOptions::Command::Help);
+    EXPECT_EQ(ParseCommandLine({"x", "--version"}, error)->command, CliOptions::Command::Version);
+}
+
+TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{}, "no FOLDER given"},
+        {{"a", "b"}, "more than one FOLDER given"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "-1", "x"}, "--seed needs a non-negative integer, not \"-1\""},
+        {{"--seed", "12abc", "x"}, "--seed needs a non-negative integer, not \"12abc\""},
+        {{"--frobnicate", "x"}, "unknown option --frobnicate"},
+        {{"--fragment", "a", "x"}, "unknown option --fragment"},
+        {{"write-file"}, "write-file needs a PATH"},
+        {{"write-file", "a.txt", "--index", "x"}, "--index needs a non-negative integer, not \"x\""},
+        {{"write-file", "a.txt", "--yes"}, "unknown option --yes"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,171 @@
+#include "core/files.h"
+#include "core/generator.h"
+#include "core/tree.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace quill {
+namespace {
+
+using test::RecordingUi;
+using test::TempDir;
+
+struct TreeFixture : ::testing::Test {
+    RecordingUi ui;
+    Generator g{ui, 1};
+    TempDir dir;
+};
+
+TEST_F(TreeFixture, WidthOneDepthOneMakesExactlyOneFolder) {
+    MakeTree(g, dir.path(), 1, 1, 1);
+    ASSERT_EQ(g.SLDirs.size(), 1u);
+    EXPECT_TRUE(FolderExists(g.SLDirs[0]));
+}
+
+TEST_F(TreeFixture, DepthOneMakesOnlyFirstLevelFolders) {
+    MakeTree(g, dir.path(), 7, 7, 1);
+    EXPECT_EQ(g.SLDirs.size(), 7u);  // 18 names leave free ones within the picks
+    for (const std::string& folder : g.SLDirs) EXPECT_EQ(folder.rfind(WithDelim(dir.path()), 0), 0u);
+    EXPECT_EQ(ListVisibleSubfolders(dir.path()).size(), 7u);
+}
+
+TEST_F(TreeFixture, OneNameMakesOneFolderOutOfThreeAttempts) {
+    g.settings.dir_names = {"only"};
+    MakeTree(g, dir.path(), 3, 3, 1);
+    EXPECT_EQ(g.SLDirs, Lines{dir / "only"});
+}
+
+TEST_F(TreeFixture, EmptyNamesListMakesNoFolder) {
+    g.settings.dir_names = {};
+    MakeTree(g, dir.path(), 5, 5, 3);
+    EXPECT_TRUE(g.SLDirs.empty());
+}
+
+TEST_F(TreeFixture, NamesThatLeaveTheFolderAreNeverUsed) {
+    g.settings.dir_names = {"..", "../escape", "a/b", "C:", "."};
+    MakeTree(g, dir.path(), 10, 3, 2);
+    EXPECT_TRUE(g.SLDirs.empty());
+    EXPECT_FALSE(FolderHasEntries(dir.path()));
+}
+
+TEST_F(TreeFixture, FolderListIsDepthFirst) {
+    MakeTree(g, dir.path(), 4, 4, 4);
+    ASSERT_GT(g.SLDirs.size(), 10u);
+    // Every folder comes after its parent, and a sub-tree is never interrupted:
+    // once the walk leaves a folder's sub-tree it does not come back to it.
+    std::set<std::string> closed;
+    std::vector<std::string> open;  // the current path of ancestors
+    for (const std::string& folder : g.SLDirs) {
+        const std::string parent = folder.substr(0, folder.rfind(kDelim));
+        while (!open.empty() && open.back() != parent) {
+            closed.insert(open.back());
+            open.pop_back();
+        }
+        if (parent != dir.path()) {
+            ASSERT_FALSE(open.empty()) << folder << " comes before or away from its parent";
+        }
+        EXPECT_FALSE(closed.count(parent)) << folder << " returns to a finished sub-tree";
+        open.push_back(folder);
+    }
+}
+
+TEST_F(TreeFixture, ReadTreeFindsTheSameFoldersAndSkipsHiddenOnes) {
+    g.settings.dir_names = {"a", "b", "home"};
+    MakeTree(g, dir.path(), 3, 3, 3);
+    const std::set<std::string> made(g.SLDirs.begin(), g.SLDirs.end());
+#ifndef _WIN32
+    ASSERT_TRUE(CreateFolder(dir / ".hidden"));
+#endif
+    g.SLDirs.clear();
+    ReadTree(g, dir.path());
+    EXPECT_EQ(std::set<std::string>(g.SLDirs.begin(), g.SLDirs.end()), made);
+}
+
+struct CheckPathsCase {
+    const char* name;
+    bool ok;
+    const char* log;  // "%s" is the folder; empty when nothing is logged
+};
+
+TEST_F(TreeFixture, CheckPathsRefusesWhatCouldLeaveTheParentFolder) {
+    const CheckPathsCase cases[] = {
+        {"QuillTest", true, ""},
+        {"  QuillTest\t", true, ""},
+        {"", false, "Не задано название каталога."},
+        {"   ", false, "Не задано название каталога."},
+        {"..", false, "Недопустимый каталог: %s"},
+        {".", false, "Недопустимый каталог: %s"},
+        {"a/b", false, "Недопустимый каталог: %s"},
+        {"a\\b", false, "Недопустимый каталог: %s"},
+    };
+    for (const CheckPathsCase& c : cases) {
+        ui.lines.clear();
+        g.settings.start_dir = " " + dir.path() + " ";
+        g.settings.quill_name = c.name;
+        EXPECT_EQ(CheckPaths(g), c.ok) << c.name;
+        EXPECT_EQ(g.StartDir, dir.path());
+        if (c.ok) {
+            EXPECT_EQ(g.Quill, WithDelim(dir.path()) + Trim(c.name));
+            EXPECT_TRUE(ui.lines.empty());
+        } else {
+            EXPECT_EQ(ui.Log(), Format(c.log, {g.Quill})) << c.name;
+        }
+    }
+}
+
+TEST_F(TreeFixture, CheckPathsWithMissingParentDoesNotLookAtTheName) {
+    g.settings.start_dir = dir / "missing";
+    g.settings.quill_name = "";
+    EXPECT_FALSE(CheckPaths(g));
+    EXPECT_EQ(ui.Log(), "Путь " + (dir / "missing") + " не существует.");
+}
+
+TEST_F(TreeFixture, CheckPathsRefusesSystemFolders) {
+#ifdef _WIN32
+    g.settings.start_dir = "C:\\";
+    for (const char* name : {"Windows", "windows", "USERS", "Program Files"}) {
+        g.settings.quill_name = name;
+        EXPECT_FALSE(CheckPaths(g)) << name;
+    }
+#else
+    g.settings.start_dir = "/";
+    for (const char* name : {"bin", "etc", "usr", "home", "var"}) {
+        g.settings.quill_name = name;
+        ui.lines.clear();
+        EXPECT_FALSE(CheckPaths(g)) << name;
+        EXPECT_EQ(ui.Log(), std::string("Недопустимый каталог: /") + name);
+    }
+    g.settings.quill_name = "tmp";
+    EXPECT_TRUE(CheckPaths(g));
+#endif
+}
+
+TEST(ForbiddenRunFolder, ComparesTheWholeTextWithItsDelimiter) {
+#ifdef _WIN32
+    EXPECT_TRUE(IsForbiddenRunFolder("C:\\Windows\\"));
+    EXPECT_FALSE(IsForbiddenRunFolder("C:\\windows\\"));
+    EXPECT_FALSE(IsForbiddenRunFolder("C:\\Windows\\x\\"));
+#else
+    EXPECT_TRUE(IsForbiddenRunFolder("/"));
+    EXPECT_TRUE(IsForbiddenRunFolder("/usr/"));
+    EXPECT_FALSE(IsForbiddenRunFolder("/usr/local/"));
+    EXPECT_FALSE(IsForbiddenRunFolder("/tmp/"));
+#endif
+}
+
+TEST(DeleteDirectoryTest, RemovesTheFolderWithEverythingInIt) {
+    TempDir dir;
+    ASSERT_TRUE(CreateFolder(dir / "x"));
+    ASSERT_TRUE(CreateFolder(dir / "x" + kDelim + "y"));
+    test::WriteFileBytes(dir / "x" + kDelim + "y" + kDelim + "f.txt", "abc");
+    EXPECT_TRUE(DeleteDirectory(dir / "x"));
+    EXPECT_FALSE(Exists(dir / "x"));
+}
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,17 @@
+# Turns a file into C++ source at build time:
+#   cmake -DINPUT=file -DOUTPUT=out.cpp -DNAME=symbol -P embed.cmake
+# The source defines quill::embedded::NAME(), which returns the file's bytes.
+file(READ "${INPUT}" hex HEX)
+string(LENGTH "${hex}" hex_length)
+math(EXPR size "${hex_length} / 2")
+# One string literal per 64 bytes; "\x" escapes never run into the next one.
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
+string(REGEX REPLACE "((\\\\x[0-9a-f][0-9a-f]){64})" "\\1\"\n\"" escaped "${escaped}")
+file(WRITE "${OUTPUT}.tmp"
+  "// Generated from ${INPUT}; do not edit.\n"
+  "#include <string_view>\n"
+  "namespace quill::embedded {\n"
+  "namespace { const char k_${NAME}[] =\n\"${escaped}\";\n}\n"
+  "std::string_view ${NAME}() { return {k_${NAME}, ${size}}; }\n"
+  "}  // namespace quill::embedded\n")
+file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

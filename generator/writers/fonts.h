@@ -1,0 +1,15 @@
+// The fonts the writers draw and embed, carried inside the generator so that
+// a file comes out the same on every machine. Liberation fonts have the
+// metrics of Arial and Times New Roman.
+#pragma once
+
+#include <string_view>
+
+namespace quill::fonts {
+
+// TrueType file bytes.
+std::string_view ArialRegular();         // Liberation Sans Regular
+std::string_view ArialBold();            // Liberation Sans Bold
+std::string_view TimesNewRomanRegular(); // Liberation Serif Regular
+
+}  // namespace quill::fonts

@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/generator.h"
 #include "core/run.h"
+#include "core/settings_file.h"
 #include "core/task_text.h"
 #include "writers/dispatch.h"
 
@@ -70,6 +71,15 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
     ConsoleUi ui(out, err, in, in_is_terminal, options.yes);
     std::unique_ptr<Generator> g = options.seed ? std::make_unique<Generator>(ui, *options.seed)
                                                 : std::make_unique<Generator>(ui);
+    if (!options.settings_file.empty()) {
+        try {
+            LoadSettingsFile(options.settings_file, g->settings);
+        } catch (const SettingsFileError& e) {
+            Print(err, "quillgen-cli: " + options.settings_file + ": " + e.what() + "\n");
+            return 2;
+        }
+    }
+    // Phrases named on the command line win over those of a settings file.
     if (!options.phrases_file.empty()) g->settings.phrases = ReadPhrases(options.phrases_file);
 
     ui.Begin();

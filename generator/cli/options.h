@@ -18,6 +18,7 @@ struct CliOptions {
     std::optional<std::uint64_t> seed;    // --seed N
     std::string phrases_file;             // --phrases FILE
     std::string answers_dir;              // --answers DIR
+    std::string settings_file;            // --settings FILE
 
     // WriteFile
     std::string path;                     // write-file PATH

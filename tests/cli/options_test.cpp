@@ -7,13 +7,14 @@ namespace {
 
 TEST(CommandLine, GoodCommandLines) {
     std::string error;
-    auto run = ParseCommandLine({"--yes", "--seed", "12", "--phrases", "p.txt", "--answers", "key", "/tmp/ex"}, error);
+    auto run = ParseCommandLine({"--yes", "--seed", "12", "--phrases", "p.txt", "--answers", "key", "--settings", "s.ini", "/tmp/ex"}, error);
     ASSERT_TRUE(run) << error;
     EXPECT_EQ(run->command, CliOptions::Command::Run);
     EXPECT_TRUE(run->yes);
     EXPECT_EQ(run->seed, 12u);
     EXPECT_EQ(run->phrases_file, "p.txt");
     EXPECT_EQ(run->answers_dir, "key");
+    EXPECT_EQ(run->settings_file, "s.ini");
     EXPECT_EQ(run->folder, "/tmp/ex");
 
     auto write = ParseCommandLine({"write-file", "x.pdf", "--fragment", "a b", "--next", "n.txt", "--index", "1"}, error);
@@ -44,6 +45,8 @@ TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
         {{"write-file"}, "write-file needs a PATH"},
         {{"write-file", "a.txt", "--index", "x"}, "--index needs a non-negative integer, not \"x\""},
         {{"write-file", "a.txt", "--yes"}, "unknown option --yes"},
+        {{"--settings"}, "--settings needs a value"},
+        {{"write-file", "a.txt", "--settings", "s.ini"}, "unknown option --settings"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -83,7 +83,7 @@ void Edit::Create(const EditCreateArgs& args) {
     if (args.multiLine) style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
     else style |= ES_AUTOHSCROLL;
     if (args.readOnly) style |= ES_READONLY;
-    if (args.vScroll) style |= WS_VSCROLL | ES_DISABLENOSCROLL;
+    if (args.vScroll) style |= WS_VSCROLL;
     if (args.numbersOnly) style |= ES_NUMBER;
     CreateControl(MSFTEDIT_CLASS, style, args.border ? WS_EX_CLIENTEDGE : 0, args.parent, args.id, "", args.bounds,
                   args.font);

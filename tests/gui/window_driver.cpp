@@ -92,17 +92,17 @@ HWND Control(HWND window, int id) {
         int id;
         HWND found;
     } search{id, nullptr};
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM data) -> BOOL {
+    struct Visit {
+        static BOOL CALLBACK Child(HWND child, LPARAM data) {
             auto* s = reinterpret_cast<Search*>(data);
             if (GetDlgCtrlID(child) == s->id) {
                 s->found = child;
                 return FALSE;
             }
             return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+        }
+    };
+    EnumChildWindows(window, Visit::Child, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -130,8 +130,8 @@ HWND FindDialog(HWND owner, const std::wstring& caption) {
         HWND found;
     } search{0, &caption, nullptr};
     GetWindowThreadProcessId(owner, &search.process);
-    EnumWindows(
-        [](HWND hwnd, LPARAM data) -> BOOL {
+    struct Visit {
+        static BOOL CALLBACK Window(HWND hwnd, LPARAM data) {
             auto* s = reinterpret_cast<Search*>(data);
             DWORD process = 0;
             GetWindowThreadProcessId(hwnd, &process);
@@ -139,8 +139,9 @@ HWND FindDialog(HWND owner, const std::wstring& caption) {
             if (!s->caption->empty() && TextOf(hwnd) != *s->caption) return TRUE;
             s->found = hwnd;
             return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+        }
+    };
+    EnumWindows(Visit::Window, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -155,14 +156,14 @@ void PressDialogButton(HWND dialog, int id) {
 }
 
 int List(HWND window) {
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM) -> BOOL {
+    struct Visit {
+        static BOOL CALLBACK Child(HWND child, LPARAM) {
             std::printf("%4d %-20s %s %s\n", GetDlgCtrlID(child), Utf8(ClassOf(child)).c_str(),
                         IsWindowVisible(child) ? "visible" : "hidden ", Utf8(TextOf(child)).substr(0, 60).c_str());
             return TRUE;
-        },
-        0);
+        }
+    };
+    EnumChildWindows(window, Visit::Child, 0);
     return 0;
 }
 

@@ -108,9 +108,8 @@ private:
     void ShowStepPages(bool show);
     void ShowSelectedPage();
 
-    // The log, on the window's thread.
-    void AddLog(std::string_view text);
-    void AddLogText(std::string_view text);
+    // Puts the waiting log lines, dots and open-folder requests of the worker
+    // into the log, on the window's thread.
     void DrainQueue();
 
     // Controls <-> settings, on the window's thread.
@@ -432,22 +431,27 @@ void MainWindow::WriteControls() {
     eQuill_.SetText(s.quill_name);
 }
 
-void MainWindow::AddLog(std::string_view text) { mLog_.Append("\r\n" + JoinLines(SplitLines(text))); }
-void MainWindow::AddLogText(std::string_view text) { mLog_.Append(text); }
-
 void MainWindow::DrainQueue() {
     std::deque<Item> items;
     {
         std::lock_guard<std::mutex> lock(queue_mutex_);
         items.swap(queue_);
     }
+    // All lines and dots waiting go into the log in one append: the log
+    // control redraws once per batch, not once per dot.
+    std::string batch;
     for (const Item& item : items) {
         switch (item.kind) {
-            case ItemKind::Line: AddLog(item.text); break;
-            case ItemKind::Text: AddLogText(item.text); break;
-            case ItemKind::Open: OpenFolderOf(item.text); break;
+            case ItemKind::Line: batch += "\r\n" + JoinLines(SplitLines(item.text)); break;
+            case ItemKind::Text: batch += item.text; break;
+            case ItemKind::Open:
+                if (!batch.empty()) mLog_.Append(batch);
+                batch.clear();
+                OpenFolderOf(item.text);
+                break;
         }
     }
+    if (!batch.empty()) mLog_.Append(batch);
 }
 
 void MainWindow::Start(Work work) {

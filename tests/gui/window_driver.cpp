@@ -80,10 +80,16 @@ bool WaitFor(double seconds, F done) {
     return done();
 }
 
+HWND Control(HWND window, int id);
+
+// The generator window once it is shown with all its controls.
 HWND FindGenerator(double seconds) {
     HWND found = nullptr;
-    WaitFor(seconds, [&] { return (found = FindWindowW(ids::kWindowClass, ids::kCaption)) != nullptr; });
-    return found;
+    WaitFor(seconds, [&] {
+        found = FindWindowW(ids::kWindowClass, ids::kCaption);
+        return found && IsWindowVisible(found) && Control(found, ids::kLog);
+    });
+    return found && IsWindowVisible(found) ? found : nullptr;
 }
 
 // A control of the window by its identifier, at any depth.

@@ -10,6 +10,7 @@
 //   window_driver settings INI
 //   window_driver steps PARENT
 //   window_driver close
+//   window_driver browse FOLDER
 //   window_driver close-during-run FOLDER
 #include "control_ids.h"
 
@@ -440,6 +441,46 @@ int Steps(HWND window, const std::string& parent) {
     return failures ? 1 : 0;
 }
 
+// True when some control of `dialog` shows exactly `text`.
+bool DialogShows(HWND dialog, const std::string& text) {
+    struct Search {
+        std::wstring text;
+        bool found;
+    } search{Wide(text), false};
+    struct Visit {
+        static BOOL CALLBACK Child(HWND child, LPARAM data) {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (TextOf(child) == s->text) s->found = true;
+            return !s->found;
+        }
+    };
+    EnumChildWindows(dialog, Visit::Child, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The folder-browse button: the dialog starts at the trimmed folder of the
+// edit; Cancel changes nothing, OK writes the chosen folder back.
+int Browse(HWND window, const std::string& folder) {
+    SetText(window, ids::kDir1, "  " + folder + "  ");
+    for (const int button : {IDCANCEL, IDOK}) {
+        PostClick(window, ids::kBrowse);
+        HWND dialog = nullptr;
+        WaitFor(20, [&] { return (dialog = FindDialog(window, L"")) != nullptr; });
+        Check(dialog != nullptr, "the folder dialog opens");
+        if (!dialog) return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        Check(DialogShows(dialog, "Укажите путь для создания каталога с задиниями:"), "the dialog's status text");
+        PressDialogButton(dialog, button);
+        Check(WaitFor(20, [&] { return !IsWindow(dialog); }), "the dialog closes");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (button == IDCANCEL)
+            Check(Text(window, ids::kDir1) == "  " + folder + "  ", "Cancel leaves the folder as typed");
+        else
+            Check(Text(window, ids::kDir1) == folder, "OK writes the start folder back: " + Text(window, ids::kDir1));
+    }
+    return failures ? 1 : 0;
+}
+
 int Close(HWND window) {
     PostMessageW(window, WM_CLOSE, 0, 0);
     Check(WaitFor(20, [&] { return !IsWindow(window); }), "the window closes");
@@ -486,6 +527,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == "settings" && args.size() == 2) return Settings(window, args[1]);
     if (command == "steps" && args.size() == 2) return Steps(window, args[1]);
     if (command == "close" && args.size() == 1) return Close(window);
+    if (command == "browse" && args.size() == 2) return Browse(window, args[1]);
     if (command == "close-during-run" && args.size() == 2) return CloseDuringRun(window, args[1]);
     std::printf("unknown command %s\n", command.c_str());
     return 2;

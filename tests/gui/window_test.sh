@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives the real generator window under Wine with window_driver.exe:
 # its start, a complete run that ends with the window closing by itself,
-# the refusals, the step pages with the settings file, and a close in the
-# middle of a run. Saves screenshots of the window before and after a run.
+# the refusals, the folder dialog, the step pages with the settings file,
+# and a close in the middle of a run. Saves screenshots of the window before
+# and after a run and of the step pages.
 #   window_test.sh WINE QUILLGEN_EXE DRIVER_EXE SCREENSHOT_DIR
 # Uses the Wine prefix and X display of the environment (test.sh sets them
 # up); started on its own it makes its own.
@@ -62,6 +63,7 @@ mkdir -p "$root/full" && echo x > "$root/full/a.txt"
 start_window
 drive refusals 'C:\Windows' "$win_root\\full"
 refused_at=$(date +%s)
+drive browse "$win_root"
 drive settings "$win_root\\settings.ini"
 /usr/bin/python3 - "$root/settings.ini" <<'PY'
 import configparser, sys
@@ -79,6 +81,7 @@ assert q["Text"] == '"один два","Сказал ""да"", потом нет
 print("ok: Python's configparser reads the settings file the window saved")
 PY
 drive steps "$win_root"
+import -window "$window_id" "$shots/quillgen-steps.png" || echo "(no screenshot of the step pages)"
 while (( $(date +%s) - refused_at < 12 )); do sleep 1; done
 if xdotool search --name '^Quill$' >/dev/null; then
   echo "ok: the window stays open after the refusals"

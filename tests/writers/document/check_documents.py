@@ -174,15 +174,45 @@ class Documents(unittest.TestCase):
         all_text = re.sub(r"Страница\d+из3", "", "".join(run("pdftotext", str(path), "-").decode().split()))
         self.assertIn("".join(fragment.split()), all_text)
 
-    def test_pdf_renders_at_a4_96_dpi(self):
-        path = self.write("x.pdf", FRAGMENT, "", 3)
-        with tempfile.TemporaryDirectory() as out:
-            run("pdftoppm", "-r", "96", "-gray", str(path), out + "/page")
-            image = next(Path(out).iterdir()).read_bytes()
-        header = image.split(b"\n", 3)
-        self.assertEqual(header[0], b"P5")
-        self.assertEqual(header[1], b"794 1123")
+    def test_pdf_renders_at_a4_96_dpi_in_the_styles_colours(self):
+        """Poppler's rendering: page size in pixels, and where each colour lies."""
+        cases = {seed: self.write(f"c{seed}.pdf", FRAGMENT, NEXT, 1, seed=seed) for seed in range(1, 10)}
+        headings = set()
+        for seed, path in cases.items():
+            with tempfile.TemporaryDirectory() as out:
+                run("pdftoppm", "-r", "96", str(path), out + "/page")
+                data = next(Path(out).iterdir()).read_bytes()
+            magic, size, depth, pixels = data.split(b"\n", 3)
+            self.assertEqual((magic, size, depth), (b"P6", b"794 1123", b"255"))
 
+            def rows_of(colour):
+                """Rows holding pixels of exactly `colour` (glyph stems are fully covered)."""
+                target = bytes.fromhex(colour)
+                rows = set()
+                at = pixels.find(target)
+                while at >= 0:
+                    if at % 3 == 0:
+                        rows.add(at // 3 // 794)
+                    at = pixels.find(target, at + 1)
+                return rows
+
+            heading = [c for c in HEADING_COLOURS if rows_of(c)]
+            self.assertEqual(len(heading), 1, f"seed {seed}")
+            headings.add(heading[0])
+            self.assertLess(max(rows_of(heading[0])), 120)  # the header's two lines
+            teal = rows_of(TEAL)
+            self.assertTrue(teal)
+            self.assertLess(max(teal), 1123 - 38)
+            # Only the footer lies in the bottom margin: light grey and its
+            # blends with white, ending 10 pixels above the page's edge.
+            band = pixels[(1123 - 38) * 794 * 3:]
+            inked = {(i // 3) // 794 for i in range(0, len(band), 3) if band[i:i + 3] != b"\xff\xff\xff"}
+            self.assertTrue(inked)
+            self.assertLessEqual(max(inked) + 1123 - 38, 1123 - 10)
+            for i in range(0, len(band), 3):
+                r, g, b = band[i:i + 3]
+                self.assertTrue(r == g == b >= 180, f"seed {seed}: pixel {(r, g, b)} in the bottom margin")
+        self.assertEqual(headings, HEADING_COLOURS)
 
 if __name__ == "__main__":
     CLI = sys.argv.pop(1)

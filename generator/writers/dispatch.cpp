@@ -1,6 +1,7 @@
 #include "dispatch.h"
 
 #include "core/text.h"
+#include "writers/document/document_writer.h"
 #include "writers/text_file.h"
 #include "writers/web_page.h"
 
@@ -16,6 +17,9 @@ struct DispatchEntry {
 constexpr DispatchEntry kDispatch[] = {
     {".txt", SaveTextFile},
     {".htm", SaveWebPage},
+    {".docx", SaveToDOCFile},
+    {".rtf", SaveToDOCFile},
+    {".pdf", SaveToDOCFile},
     {".mp4", SaveVideoFile},
 };
 }  // namespace

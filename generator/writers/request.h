@@ -5,6 +5,7 @@
 #include "core/random.h"
 #include "core/ui.h"
 
+#include <map>
 #include <string>
 
 namespace quill {
@@ -27,6 +28,9 @@ struct WriterEnv {
     Random* random = nullptr;      // the run's random source (backgrounds, colours)
     std::string credit_address;    // drawn on pictures, named in web pages
     RunUi* ui = nullptr;           // for the log lines of a writer, may be null
+    // Bytes of decoy documents already made, by extension and heading colour
+    // (".docx0" …): a decoy document depends on nothing else.
+    std::map<std::string, std::string> document_cache;
 };
 
 }  // namespace quill

@@ -1,6 +1,7 @@
 #include "dispatch.h"
 
 #include "core/text.h"
+#include "writers/picture.h"
 #include "writers/text_file.h"
 #include "writers/web_page.h"
 
@@ -16,6 +17,9 @@ struct DispatchEntry {
 constexpr DispatchEntry kDispatch[] = {
     {".txt", SaveTextFile},
     {".htm", SaveWebPage},
+    {".bmp", SavePicture},
+    {".png", SavePicture},
+    {".jpg", SavePicture},
     {".mp4", SaveVideoFile},
 };
 }  // namespace

@@ -5,9 +5,12 @@
 #include "core/random.h"
 #include "core/ui.h"
 
+#include <memory>
 #include <string>
 
 namespace quill {
+
+struct PictureCache;  // writers/picture.h
 
 // One chain file or decoy to write.
 struct FragmentRequest {
@@ -27,6 +30,9 @@ struct WriterEnv {
     Random* random = nullptr;      // the run's random source (backgrounds, colours)
     std::string credit_address;    // drawn on pictures, named in web pages
     RunUi* ui = nullptr;           // for the log lines of a writer, may be null
+    // Backgrounds and encoded decoy pictures kept between calls; the picture
+    // writer makes it on first use.
+    std::shared_ptr<PictureCache> pictures;
 };
 
 }  // namespace quill

@@ -1,0 +1,28 @@
+// stb_image_write's JPEG writer, compiled into this file alone (static).
+// Its tables are the standard ones scaled like the IJG library's
+// jpeg_quality_scaling; at a quality of 90 or less it subsamples chroma 4:2:0.
+#include "encoders.h"
+
+#include <stdexcept>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace quill {
+
+void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality) {
+    if (!stbi_write_jpg_to_func(ByteSink::Callback, &out, canvas.width, canvas.height, 3, canvas.rgb.data(), quality))
+        throw std::runtime_error("A picture cannot be encoded as JPEG.");
+}
+
+}  // namespace quill

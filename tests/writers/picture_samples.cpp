@@ -42,6 +42,17 @@ int main(int argc, char** argv) {
             MemorySink sink;
             EncodeBmp(DrawBackground(n), sink);
             WriteWholeFile(dir + "background" + std::to_string(n) + ".bmp", sink.bytes());
+            // A decoy and a chain file on every background, as bitmap and JPEG.
+            const FragmentRequest requests[] = {{}, {"Плохой учитель преподносит истину", "", "C:\\Тренажёр\\папка\\файл.docx", 1}};
+            for (int role = 0; role < 2; ++role) {
+                const Canvas picture = PaintPicture(requests[role], DrawBackground(n), "quill.example");
+                for (PictureFormat f : {PictureFormat::Bmp, PictureFormat::Jpeg}) {
+                    MemorySink bytes;
+                    EncodePicture(picture, f, bytes);
+                    WriteWholeFile(dir + (role ? "chain" : "decoy") + std::to_string(n) + (f == PictureFormat::Bmp ? ".bmp" : ".jpg"),
+                                   bytes.bytes());
+                }
+            }
         }
         // A small canvas with odd width: row padding and edge blocks.
         Canvas small(5, 3);

@@ -327,17 +327,19 @@ void FlowerMeadow(Canvas& c) {
     Disc(c, 150, 70, 40, {255, 250, 200}, 2);
     Ridge(c, [](int x) { return 230 + (Sin(x * 2 + 1000) * 25) / 4096; },
           [](int x, int y, int top) {
-              const int n = Noise2(x, y * 2, 12, 81);
-              return Lerp(Lerp({140, 200, 90}, {60, 140, 40}, (y - top)), {40, 100, 30}, n / 3);
+              const int n = Noise2(x, y * 2, 24, 81);
+              return Lerp(Lerp({140, 200, 90}, {60, 140, 40}, (y - top)), {40, 100, 30}, n / 5);
           });
     const Rgb petals[] = {{230, 40, 60}, {255, 220, 40}, {255, 255, 255}, {250, 130, 190}, {160, 90, 220}, {255, 140, 40}};
-    for (int i = 0; i < 900; ++i) {
+    // Flowers grow towards us; small specks of strong colour are what JPEG
+    // keeps worst, so even the far ones are a few pixels wide and soft.
+    for (int i = 0; i < 200; ++i) {
         const auto h = Hash(static_cast<std::uint32_t>(i), 1, 82);
-        const int y = 250 + static_cast<int>(Hash(static_cast<std::uint32_t>(i), 2, 82) % 250);
+        const int y = 255 + static_cast<int>(Hash(static_cast<std::uint32_t>(i), 2, 82) % 245);
         const int x = static_cast<int>(h % 1000);
-        const int r = 1 + (y - 240) / 45;
-        Disc(c, x, y, r, petals[(h >> 12) % 6], 1);
-        if (r >= 3) Disc(c, x, y, r / 3, {255, 210, 60}, 1);
+        const int r = 3 + (y - 240) / 30;
+        Disc(c, x, y, r, petals[(h >> 12) % 6], 3);
+        if (r >= 6) Disc(c, x, y, r / 3, {255, 210, 60}, 2);
     }
 }
 
@@ -361,9 +363,9 @@ void AutumnForest(Canvas& c) {
             }
         }
     }
-    for (int i = 0; i < 400; ++i) {  // fallen leaves
+    for (int i = 0; i < 220; ++i) {  // fallen leaves
         const auto h = Hash(static_cast<std::uint32_t>(i), 3, 93);
-        Disc(c, static_cast<int>(h % 1000), 440 + static_cast<int>((h >> 10) % 60), 2 + static_cast<int>((h >> 20) % 3), leaves[(h >> 24) % 5], 1);
+        Disc(c, static_cast<int>(h % 1000), 440 + static_cast<int>((h >> 10) % 60), 4 + static_cast<int>((h >> 20) % 3), leaves[(h >> 24) % 5], 2);
     }
 }
 
@@ -388,8 +390,8 @@ void Underwater(Canvas& c) {
         }
     Ridge(c, [](int x) { return 440 + Sin(x * 3) * 12 / 4096 + Fractal1(x, 40, 3, 101) / 12; },
           [](int x, int y, int) {
-              const int grain = static_cast<int>(Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 102) & 31);
-              return Lerp({200, 180, 120}, {150, 130, 90}, grain * 4);
+              const int grain = static_cast<int>(Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 102) & 7);
+              return Lerp({200, 180, 120}, {150, 130, 90}, 40 + grain * 3);
           });
     for (int s = 0; s < 14; ++s) {  // seaweed
         const auto h = Hash(static_cast<std::uint32_t>(s), 0, 103);
@@ -397,8 +399,11 @@ void Underwater(Canvas& c) {
         for (int y = 460 - height; y < 462; ++y) {
             const int x = root + Sin(y * 30 + static_cast<int>(h)) * 12 / 4096;
             const int half = 3 + (y - (460 - height)) * 4 / height;
-            for (int dx = -half; dx <= half; ++dx)
-                if (x + dx >= 0 && x + dx < W) c.Set(x + dx, y, Lerp({60, 170, 80}, {20, 90, 50}, (dx + half) * 128 / half));
+            for (int dx = -half - 1; dx <= half + 1; ++dx) {
+                if (x + dx < 0 || x + dx >= W) continue;
+                const int edge = std::abs(dx) > half ? 100 : std::abs(dx) == half ? 180 : 255;  // soft sides
+                c.Blend(x + dx, y, Lerp({60, 160, 110}, {25, 95, 75}, (dx + half) * 128 / half), edge);
+            }
         }
     }
     for (int b = 0; b < 45; ++b) {  // bubbles: a pale disc and a brighter spot

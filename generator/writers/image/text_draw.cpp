@@ -19,7 +19,7 @@
 #pragma GCC diagnostic ignored "-Wcast-qual"
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_truetype.h>
+#include <stb_truetype.h>
 #pragma GCC diagnostic pop
 
 namespace quill {

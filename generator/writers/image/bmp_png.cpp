@@ -44,38 +44,51 @@ int Paeth(int a, int b, int c) {
     return pb <= pc ? b : c;
 }
 
-// Writes filter type + filtered bytes of one row into `dest` (1 + row bytes).
-// `prior` is the row above (all zero for the first row).
+// Filters one row with PNG filter `type` into `dest`; returns the sum of the
+// output bytes read as signed values, libpng's measure of how well a filter
+// will compress. `prior` is the row above (all zero for the first row).
+long FilterRowWith(int type, const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::uint8_t* dest) {
+    constexpr std::size_t bpp = 3;
+    long sum = 0;
+    auto put = [&](std::size_t i, int predicted) {
+        const auto v = static_cast<std::uint8_t>(row[i] - predicted);
+        dest[i] = v;
+        sum += v < 128 ? v : 256 - v;
+    };
+    // One loop per filter, so the compiler sees a plain loop each time.
+    switch (type) {
+        case 0: for (std::size_t i = 0; i < n; ++i) put(i, 0); break;
+        case 1:
+            for (std::size_t i = 0; i < n; ++i) put(i, i >= bpp ? row[i - bpp] : 0);
+            break;
+        case 2: for (std::size_t i = 0; i < n; ++i) put(i, prior[i]); break;
+        case 3:
+            for (std::size_t i = 0; i < n; ++i) put(i, ((i >= bpp ? row[i - bpp] : 0) + prior[i]) / 2);
+            break;
+        default:
+            for (std::size_t i = 0; i < bpp; ++i) put(i, prior[i]);
+            for (std::size_t i = bpp; i < n; ++i) put(i, Paeth(row[i - bpp], prior[i], prior[i - bpp]));
+            break;
+    }
+    return sum;
+}
+
+// Writes the filter type and the filtered bytes of one row into `dest`
+// (1 + n bytes), choosing the filter with the smallest signed sum.
 void FilterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::uint8_t* dest,
                std::array<std::vector<std::uint8_t>, 5>& trial) {
-    constexpr std::size_t bpp = 3;
     long best_sum = -1;
     int best = 0;
     for (int type = 0; type < 5; ++type) {
-        std::vector<std::uint8_t>& t = trial[static_cast<std::size_t>(type)];
-        long sum = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const int a = i >= bpp ? row[i - bpp] : 0, b = prior[i], c = i >= bpp ? prior[i - bpp] : 0;
-            int predicted = 0;
-            switch (type) {
-                case 1: predicted = a; break;
-                case 2: predicted = b; break;
-                case 3: predicted = (a + b) / 2; break;
-                case 4: predicted = Paeth(a, b, c); break;
-                default: break;
-            }
-            const auto v = static_cast<std::uint8_t>(row[i] - predicted);
-            t[i] = v;
-            sum += v < 128 ? v : 256 - v;  // as a signed byte
-        }
+        const long sum = FilterRowWith(type, row, prior, n, trial[static_cast<std::size_t>(type)].data());
         if (best_sum < 0 || sum < best_sum) {
             best_sum = sum;
             best = type;
         }
     }
     dest[0] = static_cast<std::uint8_t>(best);
-    std::copy(trial[static_cast<std::size_t>(best)].begin(), trial[static_cast<std::size_t>(best)].begin() + static_cast<long>(n),
-              dest + 1);
+    const std::vector<std::uint8_t>& chosen = trial[static_cast<std::size_t>(best)];
+    std::copy(chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(n), dest + 1);
 }
 
 // Owns a deflate stream for its lifetime.
@@ -110,18 +123,20 @@ void EncodeBmp(const Canvas& canvas, ByteSink& out) {
     Put32(head, 3780);
     Put32(head, 0);                // colours used
     Put32(head, 0);                // important colours
-    out.Write(head);
 
-    std::vector<std::uint8_t> row(stride, 0);
-    for (int y = canvas.height - 1; y >= 0; --y) {
+    // The whole file in one piece: one write instead of one per row.
+    std::string file = std::move(head);
+    file.resize(54 + std::size_t{image_size}, '\0');
+    for (int y = canvas.height - 1, at = 54; y >= 0; --y, at += static_cast<int>(stride)) {
         const std::uint8_t* src = canvas.Row(y);
-        for (int x = 0; x < canvas.width; ++x) {
-            row[static_cast<std::size_t>(x) * 3] = src[x * 3 + 2];
-            row[static_cast<std::size_t>(x) * 3 + 1] = src[x * 3 + 1];
-            row[static_cast<std::size_t>(x) * 3 + 2] = src[x * 3];
+        auto* dest = reinterpret_cast<std::uint8_t*>(file.data() + at);
+        for (int x = 0; x < canvas.width * 3; x += 3) {
+            dest[x] = src[x + 2];
+            dest[x + 1] = src[x + 1];
+            dest[x + 2] = src[x];
         }
-        out.Write(row.data(), row.size());
     }
+    out.Write(file);
 }
 
 void EncodePng(const Canvas& canvas, ByteSink& out) {

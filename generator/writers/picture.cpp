@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include "core/files.h"
 #include "core/text.h"
 #include "writers/image/encoders.h"
 #include "writers/image/text_draw.h"
@@ -46,8 +47,7 @@ void EncodePicture(const Canvas& canvas, PictureFormat format, ByteSink& out) {
     }
 }
 
-int WritePicture(const FragmentRequest& request, PictureFormat format, WriterEnv& env, ByteSink& out) {
-    const int number = (*env.random)(kBackgroundCount);
+void WritePictureOn(const FragmentRequest& request, PictureFormat format, int number, WriterEnv& env, ByteSink& out) {
     if (!env.pictures) env.pictures = std::make_shared<PictureCache>();
     PictureCache& cache = *env.pictures;
     const Canvas& background = CachedBackground(cache, number);
@@ -57,7 +57,7 @@ int WritePicture(const FragmentRequest& request, PictureFormat format, WriterEnv
     const bool decoy = request.Fragment.empty() && format != PictureFormat::Bmp;
     if (!decoy) {
         EncodePicture(PaintPicture(request, background, env.credit_address), format, out);
-        return number;
+        return;
     }
     if (cache.decoy_credit != env.credit_address) {
         cache.decoys.clear();
@@ -75,15 +75,31 @@ int WritePicture(const FragmentRequest& request, PictureFormat format, WriterEnv
         }
     }
     out.Write(slot->second);
+}
+
+int WritePicture(const FragmentRequest& request, PictureFormat format, WriterEnv& env, ByteSink& out) {
+    const int number = (*env.random)(kBackgroundCount);
+    WritePictureOn(request, format, number, env, out);
     return number;
 }
 
 void SavePicture(const FragmentRequest& request, WriterEnv& env) {
     const std::optional<PictureFormat> format = PictureFormatOf(LowerCase(ExtensionOf(request.FileName)));
     if (!format) return;
-    MemorySink bytes;
-    WritePicture(request, *format, env, bytes);
-    WriteWholeFile(request.FileName, bytes.bytes());
+    const int number = (*env.random)(kBackgroundCount);
+    // Straight into the file: a 1.5 MB bitmap need not be gathered first.
+    FileSink file(request.FileName);
+    try {
+        WritePictureOn(request, *format, number, env, file);
+        file.Close();
+    } catch (...) {
+        try {
+            file.Close();
+        } catch (...) {
+        }
+        RemoveFile(request.FileName);
+        throw;
+    }
 }
 
 }  // namespace quill

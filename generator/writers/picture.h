@@ -43,14 +43,19 @@ Canvas PaintPicture(const FragmentRequest& request, const Canvas& background, st
 // Encodes `canvas` in `format` into `out`.
 void EncodePicture(const Canvas& canvas, PictureFormat format, ByteSink& out);
 
-// The bytes of the picture file for `request` in `format`. Draws the
-// background number from `env.random` (Random(12)), nothing else; keeps
-// backgrounds and encoded decoys in `env.pictures`, made when missing.
-// Returns the background number.
+// The bytes of the picture file for `request` in `format` on background
+// `background` (0 … 11). Keeps backgrounds and encoded decoys in
+// `env.pictures`, made when missing.
+void WritePictureOn(const FragmentRequest& request, PictureFormat format, int background, WriterEnv& env, ByteSink& out);
+
+// The same with the background drawn from `env.random` (Random(12), the only
+// number drawn). Returns the background number.
 int WritePicture(const FragmentRequest& request, PictureFormat format, WriterEnv& env, ByteSink& out);
 
 // Writes `request.FileName` in the format its extension names, creating or
-// replacing it. Throws FileError. Any other extension writes nothing.
+// replacing it; the background is drawn before the file is created. Throws
+// FileError; a file left half-written by an error is removed, so that it
+// is not taken for a finished one. Any other extension writes nothing.
 void SavePicture(const FragmentRequest& request, WriterEnv& env);
 
 }  // namespace quill

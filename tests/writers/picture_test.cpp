@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <map>
 
 namespace quill {
@@ -238,6 +239,25 @@ TEST_F(PictureFileFixture, AFileThatCannotBeCreatedRaisesWithItsPath) {
         }
     }
 }
+
+#ifndef _WIN32
+// A disk that fills up in the middle of a picture (/dev/full behind the
+// name): the error names the file, and no half-written file stays behind
+// to be taken for a finished one.
+TEST_F(PictureFileFixture, AFileThatFailsWhileWrittenIsRemoved) {
+    for (const char* name : {"full.bmp", "full.png", "full.jpg"}) {
+        const std::string path = dir / name;
+        std::filesystem::create_symlink("/dev/full", ToPath(path));
+        try {
+            SavePicture({"x", path, "y", 1}, env);
+            ADD_FAILURE() << "no error raised for " << path;
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::is_symlink(ToPath(path))) << name;
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace quill

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <stdexcept>
@@ -123,20 +124,26 @@ void EncodeBmp(const Canvas& canvas, ByteSink& out) {
     Put32(head, 3780);
     Put32(head, 0);                // colours used
     Put32(head, 0);                // important colours
+    out.Write(head);
 
-    // The whole file in one piece: one write instead of one per row.
-    std::string file = std::move(head);
-    file.resize(54 + std::size_t{image_size}, '\0');
-    for (int y = canvas.height - 1, at = 54; y >= 0; --y, at += static_cast<int>(stride)) {
+    // Rows go out in blocks of about 64 KB: few writes, no picture-sized buffer.
+    const std::size_t rows_per_block = std::max<std::size_t>(1, (1 << 16) / stride);
+    std::vector<std::uint8_t> block(rows_per_block * stride, 0);
+    std::size_t used = 0;
+    for (int y = canvas.height - 1; y >= 0; --y) {
         const std::uint8_t* src = canvas.Row(y);
-        auto* dest = reinterpret_cast<std::uint8_t*>(file.data() + at);
+        std::uint8_t* dest = block.data() + used;
         for (int x = 0; x < canvas.width * 3; x += 3) {
             dest[x] = src[x + 2];
             dest[x + 1] = src[x + 1];
             dest[x + 2] = src[x];
         }
+        used += stride;
+        if (used == block.size() || y == 0) {
+            out.Write(block.data(), used);
+            used = 0;
+        }
     }
-    out.Write(file);
 }
 
 void EncodePng(const Canvas& canvas, ByteSink& out) {

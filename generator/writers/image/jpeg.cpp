@@ -4,6 +4,7 @@
 #include "encoders.h"
 
 #include <stdexcept>
+#include <string>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"
@@ -20,9 +21,29 @@
 
 namespace quill {
 
+namespace {
+// stb hands over most bytes one at a time; gather them and pass them on in blocks.
+struct Gather {
+    ByteSink& out;
+    std::string pending;
+    static void Add(void* context, void* data, int size) {
+        auto& self = *static_cast<Gather*>(context);
+        self.pending.append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        if (self.pending.size() >= 1 << 16) self.Flush();
+    }
+    void Flush() {
+        out.Write(pending);
+        pending.clear();
+    }
+};
+}  // namespace
+
 void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality) {
-    if (!stbi_write_jpg_to_func(ByteSink::Callback, &out, canvas.width, canvas.height, 3, canvas.rgb.data(), quality))
+    Gather gather{out, {}};
+    gather.pending.reserve(1 << 16);
+    if (!stbi_write_jpg_to_func(Gather::Add, &gather, canvas.width, canvas.height, 3, canvas.rgb.data(), quality))
         throw std::runtime_error("A picture cannot be encoded as JPEG.");
+    gather.Flush();
 }
 
 }  // namespace quill

@@ -265,6 +265,8 @@ TEST(Chainlink, GreetingClosesOnOkAndByItselfAndPicksTheTitleColourAgain) {
     EXPECT_EQ(Text(box), L"Сообщение");
     EXPECT_NE(ChildWithText(box, L"Привет!"), nullptr);
     EXPECT_FALSE(IsWindowEnabled(copy.window)) << "modal";
+    Sleep(200);
+    SaveScreenshot(box, "chainlink_greeting");
     PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 3s)) << "OK closes it at once";
     EXPECT_TRUE(IsWindowEnabled(copy.window));

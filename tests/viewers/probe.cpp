@@ -149,25 +149,31 @@ bool Process::WaitExit(Millis timeout) const {
     return WaitForSingleObject(info_.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
 }
 
+namespace {
+
+struct WindowSearch {
+    DWORD pid;
+    const wchar_t* class_name;
+    bool visible_only;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND w, LPARAM lp) {
+    auto* s = reinterpret_cast<WindowSearch*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != s->pid) return TRUE;
+    if (s->visible_only && !IsWindowVisible(w)) return TRUE;
+    if (s->class_name && ClassOf(w) != s->class_name) return TRUE;
+    s->found.push_back(w);
+    return TRUE;
+}
+
+}  // namespace
+
 std::vector<HWND> Process::Windows(const wchar_t* class_name, bool visible_only) const {
-    struct Search {
-        DWORD pid;
-        const wchar_t* class_name;
-        bool visible_only;
-        std::vector<HWND> found;
-    } search{info_.dwProcessId, class_name, visible_only, {}};
-    EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            if (pid != s->pid) return TRUE;
-            if (s->visible_only && !IsWindowVisible(w)) return TRUE;
-            if (s->class_name && ClassOf(w) != s->class_name) return TRUE;
-            s->found.push_back(w);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search{info_.dwProcessId, class_name, visible_only, {}};
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

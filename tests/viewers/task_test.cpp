@@ -251,7 +251,16 @@ TEST(Task, NothingCanBeCopiedFromTheView) {
         3s);
     EXPECT_GT(sel.cpMax, sel.cpMin) << "a mouse drag selects text";
 
-    SendMessageW(copy.view, EM_SETSEL, 0, -1);
+    // Keys reach the view: Ctrl+A selects everything.
+    PressKeys({VK_CONTROL, 'A'});
+    WaitFor(
+        [&] {
+            SendWithRemoteBuffer(copy.view, EM_EXGETSEL, 0, 0, &sel, sizeof(sel));
+            return sel.cpMin == 0 && sel.cpMax > 100;
+        },
+        3s);
+    EXPECT_EQ(sel.cpMin, 0);
+    EXPECT_GT(sel.cpMax, 100) << "Ctrl+A selected the document";
     SendMessageW(copy.view, WM_COPY, 0, 0);
     PressKeys({VK_CONTROL, 'C'});
     PressKeys({VK_CONTROL, VK_INSERT});

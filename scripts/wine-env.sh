@@ -11,6 +11,9 @@ wine_env_start() {
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
   /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+  # No window manager runs here: let Wine manage the windows itself, or it
+  # waits two seconds for one every time a window is hidden or destroyed.
+  /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 }
 
 wine_env_stop() {

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "writers/document/document_writer.h"
+#include "writers/picture.h"
 #include "writers/text_file.h"
 #include "writers/web_page.h"
 
@@ -20,6 +21,9 @@ constexpr DispatchEntry kDispatch[] = {
     {".docx", SaveToDOCFile},
     {".rtf", SaveToDOCFile},
     {".pdf", SaveToDOCFile},
+    {".bmp", SavePicture},
+    {".png", SavePicture},
+    {".jpg", SavePicture},
     {".mp4", SaveVideoFile},
 };
 }  // namespace

@@ -6,9 +6,12 @@
 #include "core/ui.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace quill {
+
+struct PictureCache;  // writers/picture.h
 
 // One chain file or decoy to write.
 struct FragmentRequest {
@@ -31,6 +34,9 @@ struct WriterEnv {
     // Bytes of decoy documents already made, by extension and heading colour
     // (".docx0" …): a decoy document depends on nothing else.
     std::map<std::string, std::string> document_cache;
+    // Backgrounds and encoded decoy pictures kept between calls; the picture
+    // writer makes it on first use.
+    std::shared_ptr<PictureCache> pictures;
 };
 
 }  // namespace quill

@@ -58,17 +58,17 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
 }
 
 TEST(Cli, SameSeedGivesTheSameExercise) {
-    // Both runs use the same folder: documents (DOCX, RTF, PDF) carry the
-    // next file's path compressed or escaped, so only the same path gives
-    // the same bytes.
-    TempDir a;
-    const Result first = Cli({"--seed", "7", "--yes", a / "ex"});
+    // Both runs use the same folder: pictures draw the next file's full path
+    // as pixels and documents carry it compressed, which no replacement of the
+    // folder's name could match.
+    TempDir dir;
+    const Result first = Cli({"--seed", "7", "--yes", dir / "ex"});
     ASSERT_EQ(first.status, 0) << first.err;
-    const auto snap_a = Snapshot(a / "ex");
-    std::filesystem::remove_all(ToPath(a / "ex"));
-    const Result second = Cli({"--seed", "7", "--yes", a / "ex"});
+    const auto snap_a = Snapshot(dir / "ex");
+    ASSERT_TRUE(DeleteDirectory(dir / "ex"));
+    const Result second = Cli({"--seed", "7", "--yes", dir / "ex"});
     ASSERT_EQ(second.status, 0) << second.err;
-    const auto snap_b = Snapshot(a / "ex");
+    const auto snap_b = Snapshot(dir / "ex");
     EXPECT_GT(snap_a.size(), 50u);
     EXPECT_TRUE(snap_a == snap_b);
     EXPECT_EQ(first.out, second.out);

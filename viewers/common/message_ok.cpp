@@ -184,7 +184,6 @@ int MessageOK(const std::wstring& caption, const std::wstring& message, int seco
     const bool owner_was_enabled = owner && IsWindowEnabled(owner);
     if (owner_was_enabled) EnableWindow(owner, FALSE);
     ShowWindow(form.hwnd, SW_SHOW);
-    SetForegroundWindow(form.hwnd);
     SetFocus(form.BitBtn1);
     MSG msg;
     while (form.modal_result == 0) {

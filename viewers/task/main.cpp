@@ -13,7 +13,6 @@
 #include <commctrl.h>
 #include <richedit.h>
 
-#include <cstdio>
 #include <string>
 
 using namespace quill::viewers;
@@ -69,6 +68,16 @@ void AddNL(TForm1& form, const std::wstring& text, int style) {
     form.has_paragraph = true;
 }
 
+// The decimal digits of n ("%d" without the C library's printf).
+std::wstring Number(std::size_t n) {
+    std::wstring digits;
+    do {
+        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + n % 10));
+        n /= 10;
+    } while (n != 0);
+    return digits;
+}
+
 // FormShow: builds the document, before the window is first shown.
 void FormShow(TForm1& form) {
     AddNL(form,
@@ -83,9 +92,7 @@ void FormShow(TForm1& form) {
         const auto lines = SplitLines(FromWide(list));
         for (std::size_t i = 0; i < lines.size(); ++i) {
             // The line is an argument of the pattern, so a "%" in it stays as it is.
-            wchar_t number[16];
-            std::swprintf(number, 16, L"%d) ", static_cast<int>(i + 1));
-            AddNL(form, number + ToWide(lines[i]), i % 2 == 0 ? 2 : 3);
+            AddNL(form, Number(i + 1) + L") " + ToWide(lines[i]), i % 2 == 0 ? 2 : 3);
         }
     }
     AddNL(form, L"", 0);

@@ -1,0 +1,331 @@
+// chainlink.exe under Wine: copies planted as the generator plants chain
+// files (and left alone as decoys), read back through the windows.
+#include "probe.h"
+
+#include <gtest/gtest.h>
+#include <commctrl.h>
+
+namespace quill::probe {
+namespace {
+
+constexpr int kExitMenuId = 101;   // "Файл" > "Выход"
+constexpr int kAboutMenuId = 102;  // "Справка" > "О программе..."
+constexpr unsigned kTitleColours[] = {0x008000, 0x800000, 0x000080};  // green, maroon, navy
+const std::wstring kTitle = L"ЭТО ИСПОЛНЯЕМЫЙ ФАЙЛ (ПРОГРАММА).";
+const std::wstring kNextPath = L"C:\\Тренажер\\Папка 3\\Вложенная\\Файл 12.docx";
+
+std::string Ansi(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                      nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// What the generator plants into the copy of a chain file.
+std::vector<Plant> ChainPlants(const std::wstring& marker, const std::wstring& fragment, const std::wstring& next) {
+    std::vector<Plant> plants{{L"CAPTIONFRAGMENT", Ansi(marker)}, {L"FRAGMENT", Ansi(fragment)}};
+    if (!next.empty()) plants.push_back({L"NEXTFILENAME", Ansi(next)});
+    return plants;
+}
+
+// The line height (tmHeight) of Tahoma at a character height, as this system draws it.
+int LineHeight(int char_height, bool bold) {
+    HFONT font = CreateFontW(-char_height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                             L"Tahoma");
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return tm.tmHeight;
+}
+
+enum LabelIndex { kLabel1, kCaptionFragment, kFragment, kCaptionNext, kNext };
+
+// A started copy of chainlink.exe, in a sub-folder, under `file_name`.
+struct ChainCopy {
+    TempFolder folder;
+    std::wstring path;
+    std::unique_ptr<Process> process;
+    HWND window = nullptr;
+    std::vector<HWND> labels;
+    HWND status = nullptr;
+
+    ChainCopy(const std::vector<Plant>& plants, const std::wstring& file_name, bool wait_window = true,
+              bool keep_existing = true) {
+        path = folder.path() + L"\\Папка 1\\" + file_name;
+        std::string error;
+        EXPECT_TRUE(MakeCopy(L"chainlink.exe", path, plants, &error, keep_existing)) << error;
+        process = std::make_unique<Process>(path);
+        EXPECT_TRUE(process->started());
+        if (wait_window) Attach();
+    }
+
+    void Attach() {
+        window = process->WaitWindow(L"TForm1", true, 10s);
+        EXPECT_NE(window, nullptr) << "the chainlink window did not appear";
+        if (!window) return;
+        labels = Children(window, L"Static");
+        const auto bars = Children(window, L"msctls_statusbar32");
+        status = bars.empty() ? nullptr : bars.front();
+        Sleep(200);  // let it paint before the pixels are read
+    }
+
+    // The one title colour found in Label1's pixels; 0xFFFFFFFF when none or several.
+    unsigned TitleColour() const {
+        int w = 0, h = 0;
+        const auto pixels = CapturePixels(labels[kLabel1], true, &w, &h);
+        unsigned found = 0xFFFFFFFFu;
+        int kinds = 0;
+        for (unsigned c : kTitleColours) {
+            if (CountColour(pixels, w, 0, h, c) > 20) {
+                found = c;
+                ++kinds;
+            }
+        }
+        if (CountColour(pixels, w, 0, h, 0x000000) > 0) return 0;  // black: wrong
+        return kinds == 1 ? found : 0xFFFFFFFFu;
+    }
+};
+
+struct ChainCase {
+    const char* name;
+    std::vector<Plant> plants;
+    std::wstring file_name;
+    std::wstring marker, fragment, next;  // what the labels show
+};
+
+class ChainlinkShows : public testing::TestWithParam<ChainCase> {};
+
+TEST_P(ChainlinkShows, PlantedTextsCaptionStatusAndLayout) {
+    ASSERT_EQ(GetACP(), 1251u) << "the tests run with LC_ALL=ru_RU.UTF-8";
+    const ChainCase& c = GetParam();
+    ChainCopy copy(c.plants, c.file_name);
+    ASSERT_NE(copy.window, nullptr);
+    ASSERT_EQ(copy.labels.size(), 5u);
+    EXPECT_TRUE(copy.process->Windows(L"#32770", true).empty()) << "no message: every copy has its placeholders";
+    EXPECT_EQ(Text(copy.window), c.file_name);
+    EXPECT_EQ(StatusSimpleText(copy.status), L"Вы запустили файл: " + copy.path);
+    EXPECT_EQ(Text(copy.labels[kLabel1]), kTitle);
+    EXPECT_EQ(Text(copy.labels[kCaptionFragment]), c.marker);
+    EXPECT_EQ(Text(copy.labels[kFragment]), c.fragment);
+    EXPECT_EQ(Text(copy.labels[kCaptionNext]), L"СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ:");
+    EXPECT_EQ(Text(copy.labels[kNext]), c.next);
+    EXPECT_EQ(IsShown(copy.labels[kCaptionNext]), !c.next.empty());
+    EXPECT_NE(copy.TitleColour(), 0xFFFFFFFFu) << "exactly one of green, maroon, navy";
+    EXPECT_NE(copy.TitleColour(), 0u) << "never black";
+
+    const SIZE client = ClientSize(copy.window);
+    EXPECT_EQ(client.cx, 630);
+    EXPECT_EQ(client.cy, 291);
+    // Labels stacked from the top with their margins, each as high as its
+    // text; Next moves up when CaptionNext is hidden. With Windows' Tahoma
+    // the tops are 10, 63, 94, 137 and 168; Wine's Tahoma is a little lower.
+    const int heights[] = {LineHeight(27, true), LineHeight(21, false), LineHeight(21, true),
+                           LineHeight(21, false), LineHeight(21, true)};
+    const int margin_top[] = {10, 10, 3, 15, 3};
+    const int margin_bottom[] = {10, 3, 3, 3, 3};
+    int y = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (i == kCaptionNext && c.next.empty()) continue;
+        y += margin_top[i];
+        const RECT r = ClientRectIn(copy.labels[i], copy.window);
+        EXPECT_EQ(r.top, y) << "label " << i;
+        EXPECT_EQ(r.bottom - r.top, heights[i]) << "label " << i;
+        EXPECT_EQ(r.left, 10) << "label " << i;
+        EXPECT_EQ(r.right, 620) << "label " << i;
+        y += heights[i] + margin_bottom[i];
+    }
+    if (std::string(c.name) == "FirstFragment") SaveScreenshot(copy.window, "chainlink_first");
+    if (std::string(c.name) == "Decoy") SaveScreenshot(copy.window, "chainlink_decoy");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, ChainlinkShows,
+    testing::Values(
+        ChainCase{"FirstFragment", ChainPlants(L"НАЧАЛО:", L"Мама мыла", kNextPath), L"Программа 3.exe",
+                  L"НАЧАЛО:", L"Мама мыла", kNextPath},
+        ChainCase{"MiddleFragment", ChainPlants(L"ПРОДОЛЖЕНИЕ:", L"раму 100%", kNextPath), L"setup.exe",
+                  L"ПРОДОЛЖЕНИЕ:", L"раму 100%", kNextPath},
+        ChainCase{"LastFragment", ChainPlants(L"ОКОНЧАНИЕ:", L"и окно.", L""), L"Игра.exe", L"ОКОНЧАНИЕ:",
+                  L"и окно.", L""},
+        ChainCase{"Decoy", {}, L"Калькулятор 7.exe", L"", L"", L""},
+        ChainCase{"FragmentTrimmedAtItsEndsOnly",
+                  ChainPlants(L"НАЧАЛО:", L" \r\n\t Tom & Jerry  \r\n", kNextPath), L"a.exe", L"НАЧАЛО:",
+                  L"Tom & Jerry", kNextPath},
+        ChainCase{"Utf8MarkedTexts",
+                  {{L"CAPTIONFRAGMENT", "\xEF\xBB\xBF" + Narrow(L"ОКОНЧАНИЕ:")},
+                   {L"FRAGMENT", "\xEF\xBB\xBF" + Narrow(L"Ёлка €")}},
+                  L"b.exe", L"ОКОНЧАНИЕ:", L"Ёлка €", L""}),
+    [](const testing::TestParamInfo<ChainCase>& param_info) { return std::string(param_info.param.name); });
+
+TEST(Chainlink, MissingResourcesShowOneMessageEachInReadingOrder) {
+    // A damaged copy: only three of the five placeholders are left.
+    ChainCopy copy({{L"CAPTIONFRAGMENT", " "}, {L"COUNT", " "}, {L"INDEX", " "}}, L"damaged.exe", false, false);
+    for (const wchar_t* name : {L"FRAGMENT", L"NEXTFILENAME"}) {
+        const PlainBox box = WaitPlainBox(*copy.process, 10s);
+        ASSERT_NE(box.hwnd, nullptr) << "no message for " << Narrow(name);
+        EXPECT_EQ(box.caption, L"chainlink");
+        EXPECT_EQ(box.text, std::wstring(L"Не найден ") + name);
+        EXPECT_TRUE(copy.process->Windows(L"TForm1", true).empty()) << "before the window shows";
+        PostMessageW(box.hwnd, WM_COMMAND, IDOK, 0);
+        WaitFor([&] { return !IsWindow(box.hwnd); }, 3s);
+    }
+    copy.Attach();
+    ASSERT_EQ(copy.labels.size(), 5u);
+    EXPECT_EQ(Text(copy.labels[kFragment]), L"");
+    EXPECT_EQ(Text(copy.labels[kNext]), L"");
+    EXPECT_FALSE(IsShown(copy.labels[kCaptionNext]));
+}
+
+TEST(Chainlink, ButtonsKeepTheirPlaceAndWidthShowsMoreOfALongPath) {
+    const std::wstring long_path = L"C:\\" + std::wstring(20, L'Ш') + L"\\" + std::wstring(60, L'Щ') + L".txt";
+    ChainCopy copy(ChainPlants(L"НАЧАЛО:", L"x", long_path), L"wide.exe");
+    ASSERT_NE(copy.window, nullptr);
+    HWND hello = ChildWithText(copy.window, L"Привет");
+    HWND exit = ChildWithText(copy.window, L"Выход");
+    ASSERT_NE(hello, nullptr);
+    ASSERT_NE(exit, nullptr);
+    const RECT h = ClientRectIn(hello, copy.window);
+    const RECT e = ClientRectIn(exit, copy.window);
+    EXPECT_EQ(h.left, 8);
+    EXPECT_EQ(h.top, 224);
+    EXPECT_EQ(h.right - h.left, 100);
+    EXPECT_EQ(h.bottom - h.top, 41);
+    EXPECT_EQ(e.left, 520);
+    EXPECT_EQ(e.top, 224);
+    EXPECT_EQ(GetNextWindow(hello, GW_HWNDNEXT), exit) << "Привет first in the tab order";
+    EXPECT_EQ(GetWindowLongPtrW(hello, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON) << "not a default button";
+
+    RECT w;
+    GetWindowRect(copy.window, &w);
+    SetWindowPos(copy.window, nullptr, 0, 0, 1200, w.bottom - w.top, SWP_NOMOVE | SWP_NOZORDER);
+    WaitFor([&] { return ClientRectIn(copy.labels[kNext], copy.window).right > 620; }, 3s);
+    EXPECT_EQ(ClientRectIn(copy.labels[kNext], copy.window).right, ClientSize(copy.window).cx - 10);
+    EXPECT_EQ(ClientRectIn(hello, copy.window).left, 8);
+    EXPECT_EQ(ClientRectIn(exit, copy.window).left, 520);
+    RECT status;
+    GetWindowRect(copy.status, &status);
+    EXPECT_EQ(status.right - status.left, ClientSize(copy.window).cx) << "the status bar spans the window";
+}
+
+struct HintCase {
+    LabelIndex label;
+    const wchar_t* hint;  // null: none
+};
+
+TEST(Chainlink, HintsShowAsTooltips) {
+    ChainCopy copy(ChainPlants(L"НАЧАЛО:", L"Фрагмент", kNextPath), L"hints.exe");
+    ASSERT_NE(copy.window, nullptr);
+    SetForegroundWindow(copy.window);
+    const HintCase cases[] = {{kLabel1, L"Прикладные программы называют приложениями"},
+                              {kFragment, L"Запишите фрагмент"},
+                              {kNext, L"Откройте следующий файл"},
+                              {kCaptionFragment, nullptr}};
+    RECT client;
+    GetWindowRect(copy.window, &client);
+    for (const HintCase& c : cases) {
+        // Away from every label first, until no tip shows.
+        SetCursorPos(client.left + 300, client.top + 240);
+        WaitFor([&] { return copy.process->Windows(L"tooltips_class32", true).empty(); }, 3s);
+        RECT r;
+        GetWindowRect(copy.labels[c.label], &r);
+        SetCursorPos(r.left + 5, r.top + 4);
+        Sleep(50);
+        SetCursorPos(r.left + 8, r.top + 6);  // a move over the label starts the tooltip's timer
+        std::wstring shown;
+        const bool appeared = WaitFor(
+            [&] {
+                for (HWND tip : copy.process->Windows(L"tooltips_class32", true)) shown = Text(tip);
+                return !shown.empty() && (c.hint == nullptr || shown == c.hint);
+            },
+            c.hint ? 4s : 1500ms);
+        if (c.hint) {
+            EXPECT_TRUE(appeared) << "label " << c.label;
+            EXPECT_EQ(shown, c.hint) << "label " << c.label;
+        } else {
+            EXPECT_FALSE(appeared) << "label " << c.label << " showed " << Narrow(shown);
+        }
+    }
+    SetCursorPos(0, 0);
+}
+
+TEST(Chainlink, GreetingClosesOnOkAndByItselfAndPicksTheTitleColourAgain) {
+    ChainCopy copy(ChainPlants(L"НАЧАЛО:", L"x", kNextPath), L"hello.exe");
+    ASSERT_NE(copy.window, nullptr);
+    HWND hello = ChildWithText(copy.window, L"Привет");
+    ASSERT_NE(hello, nullptr);
+
+    PostMessageW(hello, BM_CLICK, 0, 0);
+    HWND box = copy.process->WaitWindow(L"TMessageOKForm", true, 5s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Text(box), L"Сообщение");
+    EXPECT_NE(ChildWithText(box, L"Привет!"), nullptr);
+    EXPECT_FALSE(IsWindowEnabled(copy.window)) << "modal";
+    Sleep(200);
+    SaveScreenshot(box, "chainlink_greeting");
+    PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 3s)) << "OK closes it at once";
+    EXPECT_TRUE(IsWindowEnabled(copy.window));
+    Sleep(200);
+    const unsigned colour = copy.TitleColour();
+    EXPECT_TRUE(colour == kTitleColours[0] || colour == kTitleColours[1] || colour == kTitleColours[2]);
+
+    // Left alone, the box closes itself on the 11th tick of its 10 seconds.
+    PostMessageW(hello, BM_CLICK, 0, 0);
+    box = copy.process->WaitWindow(L"TMessageOKForm", true, 5s);
+    ASSERT_NE(box, nullptr);
+    const auto opened = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 14s, 100ms)) << "the countdown closes it";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+    EXPECT_GE(seconds, 10.5);
+    EXPECT_TRUE(IsWindowEnabled(copy.window));
+    EXPECT_FALSE(copy.process->WaitExit(0ms)) << "the program goes on";
+}
+
+TEST(Chainlink, AboutBoxShowsItsTextAndClosesOnEnter) {
+    ChainCopy copy({}, L"about.exe");
+    ASSERT_NE(copy.window, nullptr);
+    PostMessageW(copy.window, WM_COMMAND, kAboutMenuId, 0);
+    HWND box = copy.process->WaitWindow(L"TMessageOKForm", true, 5s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Text(box), L"О программе");
+    const auto statics = Children(box, L"Static");
+    ASSERT_FALSE(statics.empty());
+    const std::wstring text = Text(statics.back());
+    const std::wstring start =
+        L"Это просто пример программы.\r\nФайлы программ имеют расширение \".exe\"\r\nАвтор: ";
+    EXPECT_EQ(text.substr(0, start.size()), start);
+    EXPECT_EQ(text.back(), L')');
+    PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 3s));
+}
+
+struct ExitCase {
+    const char* name;
+    std::function<void(HWND window)> act;
+};
+
+class ChainlinkExit : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(ChainlinkExit, EndsTheProgramWithoutAQuestion) {
+    ChainCopy copy({}, L"exit.exe");
+    ASSERT_NE(copy.window, nullptr);
+    GetParam().act(copy.window);
+    EXPECT_TRUE(copy.process->WaitExit(5s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ChainlinkExit,
+    testing::Values(
+        ExitCase{"ExitButton", [](HWND w) { PostMessageW(ChildWithText(w, L"Выход"), BM_CLICK, 0, 0); }},
+        ExitCase{"MenuExit", [](HWND w) { PostMessageW(w, WM_COMMAND, kExitMenuId, 0); }},
+        ExitCase{"CloseBoxOrAltF4", [](HWND w) { PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        ExitCase{"Close", [](HWND w) { PostMessageW(w, WM_CLOSE, 0, 0); }}),
+    [](const testing::TestParamInfo<ExitCase>& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+}  // namespace quill::probe

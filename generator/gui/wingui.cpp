@@ -116,7 +116,7 @@ void Label::Create(const LabelCreateArgs& args) {
 void SpinEdit::Create(const SpinEditCreateArgs& args) {
     min = args.min;
     max = args.max;
-    CreateControl(L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, args.parent, args.id,
+    CreateControl(L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL | ES_NUMBER, WS_EX_CLIENTEDGE, args.parent, args.id,
                   std::to_string(std::clamp(args.value, min, max)), args.bounds, args.font);
     upDown = CreateWindowExW(0, UPDOWN_CLASSW, L"",
                              WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,

@@ -39,6 +39,26 @@ wait_program_end() {
 }
 drive() { timeout 900 "$wine" "$driver" "$@"; }
 
+echo "== the viewers carried as resources"
+/usr/bin/python3 - "$quillgen" <<'PY'
+import os, sys, pefile
+exe = sys.argv[1]
+pe = pefile.PE(exe)
+found = {}
+for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+    if kind.id != pefile.RESOURCE_TYPE["RT_RCDATA"]:
+        continue
+    for name in kind.directory.entries:
+        for lang in name.directory.entries:
+            data = pe.get_data(lang.data.struct.OffsetToData, lang.data.struct.Size)
+            found[(str(name.name), lang.id)] = data
+folder = os.path.dirname(exe)
+for name, file in (("TASKEXE", "task.exe"), ("CHAINLINK", "chainlink.exe")):
+    with open(os.path.join(folder, file), "rb") as f:
+        assert found.get((name, 1049)) == f.read(), name + " is not " + file + " in language 1049"
+print("ok: RT_RCDATA TASKEXE and CHAINLINK (1049) are task.exe and chainlink.exe")
+PY
+
 echo "== start and a complete run"
 start_window
 sleep 1

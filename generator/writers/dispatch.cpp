@@ -1,6 +1,7 @@
 #include "dispatch.h"
 
 #include "core/text.h"
+#include "writers/program_file.h"
 #include "writers/text_file.h"
 #include "writers/web_page.h"
 
@@ -16,6 +17,7 @@ struct DispatchEntry {
 constexpr DispatchEntry kDispatch[] = {
     {".txt", SaveTextFile},
     {".htm", SaveWebPage},
+    {".exe", SaveProgramFile},
     {".mp4", SaveVideoFile},
 };
 }  // namespace

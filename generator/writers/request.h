@@ -4,6 +4,7 @@
 
 #include "core/random.h"
 #include "core/ui.h"
+#include "writers/code_page.h"
 
 #include <string>
 
@@ -27,6 +28,7 @@ struct WriterEnv {
     Random* random = nullptr;      // the run's random source (backgrounds, colours)
     std::string credit_address;    // drawn on pictures, named in web pages
     RunUi* ui = nullptr;           // for the log lines of a writer, may be null
+    unsigned code_page = SystemCodePage();  // ANSI code page of texts planted into programs
 };
 
 }  // namespace quill

@@ -38,21 +38,29 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
 }
 
 void SaveProgramFile(const FragmentRequest& request, WriterEnv& env) {
+    WriteProgramFile(ChainlinkImage(), request, env);
+}
+
+void WriteProgramFile(std::string_view chainlink, const FragmentRequest& request, WriterEnv& env) {
     std::vector<PlantedText> texts;
     if (!request.Fragment.empty()) {
         texts.push_back({"CAPTIONFRAGMENT", MarkerWord(request)});
         texts.push_back({"FRAGMENT", request.Fragment});
         if (!request.NextFileName.empty()) texts.push_back({"NEXTFILENAME", request.NextFileName});
     }
-    WriteCarrier(ChainlinkImage(), request.FileName, texts, env);
+    WriteCarrier(chainlink, request.FileName, texts, env);
 }
 
 void SaveTaskProgram(const std::string& folder, const Lines& first_files, WriterEnv& env) {
+    WriteTaskProgram(TaskImage(), folder, first_files, env);
+}
+
+void WriteTaskProgram(std::string_view task, const std::string& folder, const Lines& first_files, WriterEnv& env) {
     std::string list;
     for (const std::string& file : first_files) list += file + "\r\n";
     std::vector<PlantedText> texts;
     if (!list.empty()) texts.push_back({"LIST", list});
-    WriteCarrier(TaskImage(), WithDelim(folder) + "Задания.exe", texts, env);
+    WriteCarrier(task, WithDelim(folder) + "Задания.exe", texts, env);
 }
 
 }  // namespace quill

@@ -39,10 +39,14 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
 // plants "CAPTIONFRAGMENT" (the marker word), "FRAGMENT" and, when
 // NextFileName is not empty, "NEXTFILENAME". A decoy is a plain copy.
 void SaveProgramFile(const FragmentRequest& request, WriterEnv& env);
+// The same with another image of the fragment viewer (tests, other builds).
+void WriteProgramFile(std::string_view chainlink, const FragmentRequest& request, WriterEnv& env);
 
 // Writes "Задания.exe" into `folder`: a copy of `task` with "LIST" planted,
 // every entry of `first_files` followed by CR LF; with an empty list a plain
 // copy without "LIST".
 void SaveTaskProgram(const std::string& folder, const Lines& first_files, WriterEnv& env);
+// The same with another image of the task viewer.
+void WriteTaskProgram(std::string_view task, const std::string& folder, const Lines& first_files, WriterEnv& env);
 
 }  // namespace quill

@@ -194,5 +194,26 @@ TEST(Cli, WriteFileWritesOneFileOfAnyKnownKind) {
     EXPECT_NE(unwritable.err.find("Cannot create file"), std::string::npos);
 }
 
+// --codepage decides the bytes of the texts planted into a program.
+TEST(Cli, CodePageOptionReachesThePlantedTexts) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> extra;
+        std::string fragment;
+    } cases[] = {
+        {{"--codepage", "1252"}, "caf\xE9"},
+        {{"--codepage", "1251"}, "\xEF\xBB\xBF" "café"},  // é is not in 1251: marked UTF-8
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"write-file", dir / "c.exe", "--fragment", "café", "--index", "2"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const Result r = Cli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const pe::PeImage image = pe::ReadPeImage(ReadFile(dir / "c.exe"));
+        EXPECT_EQ(*pe::FindResource(image.resources, pe::ResourceId::Number(10), pe::ResourceId::Named("FRAGMENT"), 1049),
+                  c.fragment);
+    }
+}
+
 }  // namespace
 }  // namespace quill

@@ -1,0 +1,252 @@
+// chainlink: the fragment viewer, written as every ".exe" chain file and
+// decoy. It shows the marker word, the fragment and the next file's path
+// that the generator planted into its resources; a decoy shows none.
+#include "common/app.h"
+#include "common/author.h"
+#include "common/controls.h"
+#include "common/message_ok.h"
+#include "common/pictures.h"
+#include "common/resource_text.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+using namespace quill::viewers;
+
+namespace {
+
+constexpr int kClientWidth = 630;
+constexpr int kClientHeight = 291;
+constexpr int N3 = 101;  // "Выход"
+constexpr int N4 = 102;  // "О программе..."
+constexpr int kBitBtn1 = 201;
+constexpr int kBitBtn2 = 202;
+constexpr int kStatusBar = 203;
+constexpr int kLabelIds = 300;
+
+// The five labels, top-aligned one below another in this order.
+enum LabelIndex { kLabel1, kCaptionFragment, kFragment, kCaptionNext, kNext, kLabelCount };
+
+struct LabelSpec {
+    RECT margins;  // left, top, right, bottom
+    int char_height;
+    bool bold;
+    COLORREF colour;       // Label1's is picked at random
+    const wchar_t* hint;   // null: none
+    const wchar_t* text;   // design caption
+};
+
+constexpr COLORREF kNavy = RGB(0, 0, 128);
+constexpr LabelSpec kLabels[kLabelCount] = {
+    {{10, 10, 10, 10}, 27, true, RGB(0, 128, 0), L"Прикладные программы называют приложениями",
+     L"ЭТО ИСПОЛНЯЕМЫЙ ФАЙЛ (ПРОГРАММА)."},
+    {{10, 10, 10, 3}, 21, false, kNavy, nullptr, L""},
+    {{10, 3, 10, 3}, 21, true, RGB(0, 0, 0), L"Запишите фрагмент", L""},
+    {{10, 15, 10, 3}, 21, false, kNavy, nullptr, L"СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ:"},
+    {{10, 3, 10, 3}, 21, true, RGB(0, 0, 0), L"Откройте следующий файл", L""},
+};
+
+// Title colours: Random(3) picks one.
+constexpr COLORREF kTitleColours[] = {RGB(0, 128, 0), RGB(128, 0, 0), RGB(0, 0, 128)};
+
+struct TForm1 {
+    HWND hwnd = nullptr;
+    HWND labels[kLabelCount] = {};
+    HWND BitBtn1 = nullptr;  // "Выход"
+    HWND BitBtn2 = nullptr;  // "Привет"
+    HWND StatusBar1 = nullptr;
+    HWND tooltips = nullptr;
+    GdiObject<HFONT> window_font;
+    GdiObject<HFONT> label_fonts[kLabelCount];
+    int label_heights[kLabelCount] = {};
+    ImageList bubble;
+    ImageList door;
+    COLORREF title_colour = RGB(0, 128, 0);
+};
+
+TForm1 g_form;
+
+void PickTitleColour(TForm1& form) {
+    form.title_colour = kTitleColours[Random(3)];
+    InvalidateRect(form.labels[kLabel1], nullptr, TRUE);
+}
+
+// Stacks the visible labels from the top, each as wide as the window less
+// its margins and as high as its text; a hidden label takes no room.
+void LayoutLabels(TForm1& form) {
+    RECT client;
+    GetClientRect(form.hwnd, &client);
+    int y = 0;
+    for (int i = 0; i < kLabelCount; ++i) {
+        if ((GetWindowLongPtrW(form.labels[i], GWL_STYLE) & WS_VISIBLE) == 0) continue;
+        const RECT& m = kLabels[i].margins;
+        y += m.top;
+        const int width = client.right - m.left - m.right;
+        MoveWindow(form.labels[i], m.left, y, width > 0 ? width : 0, form.label_heights[i], TRUE);
+        y += form.label_heights[i] + m.bottom;
+    }
+}
+
+void CreateControls(TForm1& form) {
+    form.window_font = CreatePixelFont(L"Tahoma", 11, false);
+    form.tooltips = CreateTooltips(form.hwnd);
+    for (int i = 0; i < kLabelCount; ++i) {
+        const LabelSpec& spec = kLabels[i];
+        form.label_fonts[i] = CreatePixelFont(L"Tahoma", spec.char_height, spec.bold);
+        LabelArgs args;
+        args.parent = form.hwnd;
+        args.id = kLabelIds + i;
+        args.text = spec.text;
+        args.font = form.label_fonts[i].get();
+        form.labels[i] = CreateLabel(args);
+        form.label_heights[i] = TextHeight(form.hwnd, form.label_fonts[i].get());
+        if (spec.hint) AddTooltip(form.tooltips, form.hwnd, form.labels[i], spec.hint);
+    }
+    form.bubble = SpeechBubbleGlyph();
+    form.door = ExitDoorGlyph();
+    ButtonArgs hello;  // BitBtn2, first in the tab order
+    hello.parent = form.hwnd;
+    hello.id = kBitBtn2;
+    hello.text = L"Привет";
+    hello.x = 8;
+    hello.y = 224;
+    hello.width = 100;
+    hello.height = 41;
+    hello.font = form.window_font.get();
+    hello.images = form.bubble.get();
+    form.BitBtn2 = CreateButton(hello);
+    ButtonArgs exit = hello;
+    exit.id = kBitBtn1;
+    exit.text = L"Выход";
+    exit.x = 520;
+    exit.images = form.door.get();
+    form.BitBtn1 = CreateButton(exit);
+    form.StatusBar1 = CreateStatusBar(form.hwnd, kStatusBar, form.window_font.get());
+}
+
+// FormShow: fills the window in before it is first shown.
+void FormShow(TForm1& form) {
+    const std::wstring exe = ExePath();
+    SetWindowTextW(form.hwnd, FileNameOf(exe).c_str());
+    PickTitleColour(form);
+    const std::wstring marker = ReadResourceText(L"CAPTIONFRAGMENT");
+    const std::wstring fragment = ReadResourceText(L"FRAGMENT");
+    const std::wstring next = ReadResourceText(L"NEXTFILENAME");
+    SetWindowTextW(form.labels[kCaptionFragment], marker.c_str());
+    SetWindowTextW(form.labels[kFragment], fragment.c_str());
+    SetWindowTextW(form.labels[kNext], next.c_str());
+    ShowWindow(form.labels[kCaptionNext], next.empty() ? SW_HIDE : SW_SHOW);
+    LayoutLabels(form);
+    const std::wstring status = L"Вы запустили файл: " + exe;
+    SetStatusText(form.StatusBar1, status.c_str());
+}
+
+void BitBtn2Click(TForm1& form) {
+    MessageOK(L"Сообщение", L"Привет!", 10, form.hwnd);
+    PickTitleColour(form);
+}
+
+void N4Click(TForm1& form) {
+    std::wstring text = L"Это просто пример программы.\r\n"
+                        L"Файлы программ имеют расширение \".exe\"\r\n";
+    text += kAuthorCredit;
+    MessageOK(L"О программе", text, 10, form.hwnd);
+}
+
+HMENU CreateMainMenu() {
+    HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, N3, L"Выход");
+    HMENU help = CreatePopupMenu();
+    AppendMenuW(help, MF_STRING, N4, L"О программе...");
+    HMENU bar = CreateMenu();
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"Файл");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"Справка");
+    return bar;
+}
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_SIZE:
+        if (g_form.StatusBar1) {
+            SendMessageW(g_form.StatusBar1, WM_SIZE, 0, 0);
+            LayoutLabels(g_form);
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wp);
+        const HWND control = reinterpret_cast<HWND>(lp);
+        for (int i = 0; i < kLabelCount; ++i) {
+            if (control == g_form.labels[i]) {
+                SetTextColor(dc, i == kLabel1 ? g_form.title_colour : kLabels[i].colour);
+                break;
+            }
+        }
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wp)) {
+        case N3:
+        case kBitBtn1:
+            DestroyWindow(hwnd);  // BitBtn1Click and N3Click: close without asking
+            break;
+        case kBitBtn2:
+            BitBtn2Click(g_form);
+            break;
+        case N4:
+            N4Click(g_form);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_CLOSE:  // FormCloseQuery: always lets the window close
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+    InitControls();
+    SetApplicationTitle(L"chainlink");
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = FormProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"TForm1";
+    if (!RegisterClassExW(&wc)) return 1;
+    g_form.hwnd = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, wc.lpszClassName, L"Form1",
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, CreateMainMenu(), instance, nullptr);
+    if (!g_form.hwnd) return 1;
+    SetApplicationMainWindow(g_form.hwnd);
+    CentreOnDesktop(g_form.hwnd, kClientWidth, kClientHeight);
+    CreateControls(g_form);
+    SendMessageW(g_form.StatusBar1, WM_SIZE, 0, 0);
+    FormShow(g_form);
+    ShowWindow(g_form.hwnd, show);
+    UpdateWindow(g_form.hwnd);
+    SetFocus(g_form.BitBtn2);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageW(g_form.hwnd, &msg)) continue;  // Tab between the buttons
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}

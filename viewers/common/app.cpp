@@ -1,0 +1,97 @@
+#include "common/app.h"
+
+#include <cstdint>
+
+namespace quill::viewers {
+namespace {
+
+std::wstring g_title;
+HWND g_main_window = nullptr;
+
+}  // namespace
+
+std::wstring ExePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);  // truncated: long paths exceed MAX_PATH
+    }
+}
+
+std::wstring FileNameOf(std::wstring_view path) {
+    const auto cut = path.find_last_of(L"\\/:");
+    return std::wstring(cut == std::wstring_view::npos ? path : path.substr(cut + 1));
+}
+
+std::wstring ApplicationTitle() {
+    if (!g_title.empty()) return g_title;
+    std::wstring name = FileNameOf(ExePath());
+    const auto dot = name.rfind(L'.');
+    if (dot != std::wstring::npos && dot > 0) name.resize(dot);
+    return name;
+}
+
+void SetApplicationTitle(std::wstring title) { g_title = std::move(title); }
+
+HWND ApplicationMainWindow() { return g_main_window; }
+
+void SetApplicationMainWindow(HWND window) { g_main_window = window; }
+
+int Random(int n) {
+    // splitmix64: small, and good enough for picking one of three colours.
+    static std::uint64_t state = [] {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        return static_cast<std::uint64_t>(now.QuadPart) ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32);
+    }();
+    if (n <= 0) return 0;
+    state += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<int>(z % static_cast<std::uint64_t>(n));
+}
+
+std::wstring ToWide(std::u16string_view text) {
+    std::wstring out(text.size(), L'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<wchar_t>(text[i]);
+    return out;
+}
+
+std::u16string FromWide(std::wstring_view text) {
+    std::u16string out(text.size(), u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char16_t>(text[i]);
+    return out;
+}
+
+GdiObject<HFONT> CreatePixelFont(const wchar_t* face, int char_height, bool bold) {
+    LOGFONTW lf{};
+    lf.lfHeight = -char_height;
+    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    return GdiObject<HFONT>(CreateFontIndirectW(&lf));
+}
+
+void CentreOnDesktop(HWND window, int client_width, int client_height) {
+    RECT r{0, 0, client_width, client_height};
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+    AdjustWindowRectEx(&r, style, GetMenu(window) != nullptr, ex_style);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    const int x = work.left + (work.right - work.left - w) / 2;
+    const int y = work.top + (work.bottom - work.top - h) / 2;
+    SetWindowPos(window, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace quill::viewers

@@ -1,0 +1,71 @@
+// What both viewers take from the running program: its file, its title,
+// its main window, a random source, and owned GDI handles.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace quill::viewers {
+
+// Full path of the running program file (the application's ExeName).
+std::wstring ExePath();
+
+// The part of `path` after the last "\", "/" or drive colon, extension included.
+std::wstring FileNameOf(std::wstring_view path);
+
+// The application title: what SetApplicationTitle set, else the program
+// file's name without its extension. Captions the not-found messages.
+std::wstring ApplicationTitle();
+void SetApplicationTitle(std::wstring title);
+
+// The program's main window, the owner of its message boxes; may be null.
+HWND ApplicationMainWindow();
+void SetApplicationMainWindow(HWND window);
+
+// A uniform integer in 0 .. n-1 for n >= 1, and 0 for n <= 0. Seeded once
+// from the high-resolution clock on first use, never reseeded.
+int Random(int n);
+
+// Converts between the program's UTF-16 text and the portable decoder's.
+std::wstring ToWide(std::u16string_view text);
+std::u16string FromWide(std::wstring_view text);
+
+// Owns one GDI object (font, brush, bitmap, pen) and deletes it.
+template <class Handle>
+class GdiObject {
+public:
+    GdiObject() = default;
+    explicit GdiObject(Handle handle) : handle_(handle) {}
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+    GdiObject(GdiObject&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    GdiObject& operator=(GdiObject&& other) noexcept {
+        if (this != &other) {
+            reset();
+            handle_ = other.handle_;
+            other.handle_ = nullptr;
+        }
+        return *this;
+    }
+    ~GdiObject() { reset(); }
+    Handle get() const { return handle_; }
+    void reset() {
+        if (handle_) DeleteObject(handle_);
+        handle_ = nullptr;
+    }
+
+private:
+    Handle handle_ = nullptr;
+};
+
+// A font by face name and character height in pixels (the height without
+// internal leading, as "8 pt = 11 pixels" at 96 dpi).
+GdiObject<HFONT> CreatePixelFont(const wchar_t* face, int char_height, bool bold);
+
+// Sizes a top-level window so that its client area is width x height
+// (menu included) and centres it on the work area of the primary monitor.
+void CentreOnDesktop(HWND window, int client_width, int client_height);
+
+}  // namespace quill::viewers

@@ -1,0 +1,222 @@
+// task: the task viewer, written into every exercise as "Задания.exe". It
+// shows the instruction and the numbered list of first files that the
+// generator planted as the resource "LIST", in a read-only rich view from
+// which nothing can be copied.
+#include "common/app.h"
+#include "common/author.h"
+#include "common/controls.h"
+#include "common/message_ok.h"
+#include "common/resource_text.h"
+#include "common/text_decode.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace quill::viewers;
+
+namespace {
+
+constexpr int kClientWidth = 784;
+constexpr int kClientHeight = 441;
+constexpr int kMargin = 5;  // the view's text margins
+constexpr int miClose = 101;
+constexpr int miAbout = 102;
+constexpr int kViewId = 200;
+
+// Text styles of the document, addressed by number as in the style sheet.
+struct TextStyle {
+    const wchar_t* face;
+    int points;
+    bool bold;
+    bool auto_colour;  // the system's window-text colour
+    COLORREF colour;
+};
+constexpr TextStyle kTextStyles[] = {
+    {L"Arial", 16, false, true, 0},                    // 0 "Normal text"
+    {L"Arial", 20, true, false, RGB(0, 0, 128)},       // 1 "Heading" (not used by the text)
+    {L"Consolas", 16, true, false, RGB(0, 0, 128)},    // 2 "Text1": list lines 1, 3, 5, ...
+    {L"Consolas", 16, true, false, RGB(128, 0, 128)},  // 3 "Text2": list lines 2, 4, 6, ...
+};
+
+struct TForm1 {
+    HWND hwnd = nullptr;
+    HWND rve = nullptr;
+    bool has_paragraph = false;
+};
+
+TForm1 g_form;
+
+// AddNL: appends a paragraph holding `text` in text style `style`.
+void AddNL(TForm1& form, const std::wstring& text, int style) {
+    const TextStyle& s = kTextStyles[style];
+    const LRESULT end = GetWindowTextLengthW(form.rve);
+    SendMessageW(form.rve, EM_SETSEL, static_cast<WPARAM>(end), end);
+    CHARFORMAT2W cf{};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_COLOR | CFM_ITALIC | CFM_UNDERLINE | CFM_CHARSET;
+    cf.dwEffects = (s.bold ? CFE_BOLD : 0) | (s.auto_colour ? CFE_AUTOCOLOR : 0);
+    cf.yHeight = s.points * 20;
+    cf.crTextColor = s.colour;
+    cf.bCharSet = DEFAULT_CHARSET;
+    lstrcpynW(cf.szFaceName, s.face, LF_FACESIZE);
+    std::wstring paragraph = form.has_paragraph ? L"\r" + text : text;
+    SendMessageW(form.rve, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    SendMessageW(form.rve, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(paragraph.c_str()));
+    form.has_paragraph = true;
+}
+
+// FormShow: builds the document, before the window is first shown.
+void FormShow(TForm1& form) {
+    AddNL(form,
+          L"Для выполнения задания выберите из списка один из файлов. Это будет первый файл в цепочке. "
+          L"О нахождении следующих частей вы будете узнавать, последовательно находя и открывая "
+          L"требуемые файлы.",
+          0);
+    AddNL(form, L"", 0);
+    AddNL(form, L"Варианты заданий:", 0);
+    const std::wstring list = ReadResourceText(L"LIST");
+    if (!list.empty()) {
+        const auto lines = SplitLines(FromWide(list));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            // The line is an argument of the pattern, so a "%" in it stays as it is.
+            wchar_t number[16];
+            std::swprintf(number, 16, L"%d) ", static_cast<int>(i + 1));
+            AddNL(form, number + ToWide(lines[i]), i % 2 == 0 ? 2 : 3);
+        }
+    }
+    AddNL(form, L"", 0);
+    AddNL(form, L"Запишите имя первого файла цепочки и вперед!", 0);
+    SendMessageW(form.rve, EM_SETSEL, 0, 0);  // shown from the top
+    SendMessageW(form.rve, EM_SCROLLCARET, 0, 0);
+}
+
+bool IsCopyKey(WPARAM key) {
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    return (ctrl && (key == 'C' || key == 'X' || key == VK_INSERT)) || (shift && key == VK_DELETE);
+}
+
+// The view lets the mouse select but nothing leave: copy commands, copy
+// keys and the context menu are swallowed (dragging is off by ES_NOOLEDRAGDROP);
+// a right click removes the selection.
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+    switch (msg) {
+    case WM_COPY:
+    case WM_CUT:
+    case WM_CONTEXTMENU:
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (IsCopyKey(wp)) return 0;
+        break;
+    case WM_CHAR:
+        if (wp == 3 || wp == 24) return 0;  // Ctrl+C, Ctrl+X as characters
+        break;
+    case WM_RBUTTONDOWN: {
+        SendMessageW(hwnd, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+        return 0;
+    }
+    case WM_RBUTTONUP:
+        return 0;
+    default:
+        break;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+void CreateView(TForm1& form) {
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_NOOLEDRAGDROP |
+                        ES_AUTOVSCROLL | ES_NOHIDESEL;
+    form.rve = CreateWindowExW(0, MSFTEDIT_CLASS, L"", style, 0, 0, kClientWidth, kClientHeight, form.hwnd,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kViewId)),
+                               GetModuleHandleW(nullptr), nullptr);
+    if (!form.rve) return;
+    SendMessageW(form.rve, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_WINDOW)));
+    SendMessageW(form.rve, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(kMargin, kMargin));
+    SendMessageW(form.rve, EM_SETTEXTMODE, TM_RICHTEXT, 0);
+    SetWindowSubclass(form.rve, ViewProc, 1, 0);
+}
+
+HMENU CreateMainMenu() {
+    HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, miClose, L"Выход");
+    HMENU help = CreatePopupMenu();
+    AppendMenuW(help, MF_STRING, miAbout, L"О программе...");
+    HMENU bar = CreateMenu();
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"Файл");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"Справка");
+    return bar;
+}
+
+void miAboutClick(TForm1& form) {
+    std::wstring text = L"Это файл с заданиями по теме файловая система.\r\n"
+                        L"Необходимо собрать ключевую фразу из частей в разных файлах.\r\n";
+    text += kAuthorCredit;
+    MessageOK(L"О программе", text, 20, form.hwnd);
+}
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_SIZE:
+        if (g_form.rve) MoveWindow(g_form.rve, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+        return 0;
+    case WM_SETFOCUS:
+        if (g_form.rve) SetFocus(g_form.rve);
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wp) == miClose) {
+            DestroyWindow(hwnd);
+        } else if (LOWORD(wp) == miAbout) {
+            miAboutClick(g_form);
+        }
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+    InitControls();
+    if (!LoadLibraryW(L"Msftedit.dll")) return 1;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = FormProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"TForm1";
+    if (!RegisterClassExW(&wc)) return 1;
+    g_form.hwnd = CreateWindowExW(WS_EX_APPWINDOW, wc.lpszClassName, L"Задание", WS_OVERLAPPEDWINDOW,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                                  CreateMainMenu(), instance, nullptr);
+    if (!g_form.hwnd) return 1;
+    SetApplicationMainWindow(g_form.hwnd);
+    CentreOnDesktop(g_form.hwnd, kClientWidth, kClientHeight);
+    CreateView(g_form);
+    RECT client;
+    GetClientRect(g_form.hwnd, &client);
+    MoveWindow(g_form.rve, 0, 0, client.right, client.bottom, FALSE);
+    FormShow(g_form);
+    ShowWindow(g_form.hwnd, show);
+    UpdateWindow(g_form.hwnd);
+    SetFocus(g_form.rve);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}

@@ -26,15 +26,20 @@ constexpr std::uint32_t kScnInitializedData = 0x00000040;
 constexpr std::uint32_t kScnDiscardable = 0x02000000;
 constexpr std::uint32_t kMaxSections = 96;
 
+// Offsets are 64-bit to keep sums from wrapping; every one is checked against
+// the buffer before use, so it fits size_t on 32-bit hosts too.
+std::size_t At(std::uint64_t offset) { return static_cast<std::size_t>(offset); }
+
 std::uint16_t Get16(std::string_view b, std::uint64_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[At(at)]) |
+                                      static_cast<unsigned char>(b[At(at + 1)]) << 8);
 }
 std::uint32_t Get32(std::string_view b, std::uint64_t at) {
     return static_cast<std::uint32_t>(Get16(b, at)) | static_cast<std::uint32_t>(Get16(b, at + 2)) << 16;
 }
 void Put16(std::string& b, std::uint64_t at, std::uint32_t v) {
-    b[at] = static_cast<char>(v & 0xFF);
-    b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+    b[At(at)] = static_cast<char>(v & 0xFF);
+    b[At(at + 1)] = static_cast<char>((v >> 8) & 0xFF);
 }
 void Put32(std::string& b, std::uint64_t at, std::uint32_t v) {
     Put16(b, at, v & 0xFFFF);
@@ -199,13 +204,17 @@ private:
         const std::uint32_t rva = Get32(bytes_, at), size = Get32(bytes_, at + 4);
         std::uint64_t file_offset = 0;
         if (!RvaToOffset(sections_, rva, size, file_offset)) Fail("a resource's data lies outside the sections");
-        return {language, Get32(bytes_, at + 8), std::string(bytes_.substr(file_offset, size))};
+        // Entries sharing their bytes could multiply a small file into gigabytes.
+        total_data_ += size;
+        if (total_data_ > bytes_.size()) Fail("the resources' data add up to more than the file holds");
+        return {language, Get32(bytes_, at + 8), std::string(bytes_.substr(At(file_offset), size))};
     }
 
     std::string_view bytes_;
     const std::vector<Section>& sections_;
     std::uint64_t base_, limit_;
     std::set<std::uint32_t> directories_, data_entries_;
+    std::uint64_t total_data_ = 0;
 };
 
 // Lays a resource tree out as the contents of a section at `rva`: the
@@ -239,7 +248,7 @@ std::string BuildResourceSection(const ResourceTree& tree, std::uint32_t rva) {
             for (const ResourceLanguage& l : n.languages) end = AlignUp(end, 8) + l.data.size();
     if (rva + end > 0xFFFFFFFFu) throw PeError("the resources are too large for a program image");
 
-    std::string out(end, '\0');
+    std::string out(At(end), '\0');
     std::uint64_t next_table = 0, next_string = strings_at, next_entry = entries_at, next_data = data_at;
     auto put_table = [&](const ResourceDirInfo& info, std::size_t named, std::size_t numbered) {
         const std::uint64_t at = next_table;
@@ -298,7 +307,7 @@ std::string BuildResourceSection(const ResourceTree& tree, std::uint32_t rva) {
                 Put32(out, next_entry, static_cast<std::uint32_t>(rva + next_data));
                 Put32(out, next_entry + 4, static_cast<std::uint32_t>(l.data.size()));
                 Put32(out, next_entry + 8, l.code_page);
-                if (!l.data.empty()) std::memcpy(&out[next_data], l.data.data(), l.data.size());
+                if (!l.data.empty()) std::memcpy(&out[At(next_data)], l.data.data(), l.data.size());
                 next_data += l.data.size();
                 next_entry += 16;
                 entry += 8;
@@ -391,7 +400,8 @@ PeImage ReadPeImage(std::string_view bytes) {
     for (std::uint32_t i = 0; i < section_count; ++i) {
         const std::uint64_t h = table + std::uint64_t{kSectionHeaderSize} * i;
         Section s;
-        s.name = std::string(bytes.substr(h, 8).data(), strnlen(bytes.substr(h, 8).data(), 8));
+        const std::string_view name = bytes.substr(At(h), 8);
+        s.name = std::string(name.data(), strnlen(name.data(), 8));
         s.virtual_size = Get32(bytes, h + 8);
         s.virtual_address = Get32(bytes, h + 12);
         s.size_of_raw_data = Get32(bytes, h + 16);
@@ -478,11 +488,11 @@ std::string WritePeImage(const PeImage& image) {
         throw PeError("the resources are too large for a program image");
 
     std::string out;
-    out.reserve(image.bytes.size() + file_delta);
+    out.reserve(At(image.bytes.size() + file_delta));
     out.append(image.bytes, 0, rsrc.pointer_to_raw_data);
     out.append(blob);
-    out.append(old_raw + file_delta - blob.size(), '\0');
-    out.append(image.bytes, old_end);
+    out.append(At(old_raw + file_delta - blob.size()), '\0');
+    out.append(image.bytes, At(old_end));
 
     auto shift_file = [&](std::uint64_t at) {
         const std::uint32_t v = Get32(out, at);

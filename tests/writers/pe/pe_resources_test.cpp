@@ -186,6 +186,23 @@ TEST(PeResources, WritingAnImageWithoutResourcesIsRefused) {
     EXPECT_THROW(WritePeImage(image), PeError);
 }
 
+// File offsets of every data entry of the resource tree at `root`.
+std::vector<std::uint32_t> DataEntries(const std::string& b, std::uint32_t root, std::uint32_t table = 0,
+                                       int depth = 0) {
+    std::vector<std::uint32_t> found;
+    const std::uint32_t at = root + table;
+    const std::uint32_t count = (Get32(b, at + 12) & 0xFFFF) + (Get32(b, at + 12) >> 16);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t target = Get32(b, at + 20 + 8 * i) & 0x7FFFFFFF;
+        if (depth == 2) {
+            found.push_back(root + target);
+        } else {
+            for (std::uint32_t e : DataEntries(b, root, target, depth + 1)) found.push_back(e);
+        }
+    }
+    return found;
+}
+
 // Damaged images, each refused with a message that names the fault.
 TEST(PeResources, RefusesMalformedImagesWithAClearError) {
     const std::string good = Fixture("i686", "resfixture.exe");
@@ -236,6 +253,14 @@ TEST(PeResources, RefusesMalformedImagesWithAClearError) {
         {"data longer than its section", [&](std::string& b) { Put32(b, data_entry + 4, 0x100000); },
          "data lies outside the sections"},
         {"number above 65535", [&](std::string& b) { Put32(b, type_table + 16, 0x12345); }, "larger than 65535"},
+        {"every entry's data is the whole .text",
+         [&](std::string& b) {
+             for (std::uint32_t entry : DataEntries(b, root)) {
+                 Put32(b, entry, image.sections[0].virtual_address);
+                 Put32(b, entry + 4, image.sections[0].size_of_raw_data);
+             }
+         },
+         "add up to more than the file holds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -44,7 +44,13 @@ std::string Ansi(const std::string& text) {
 struct ProgramFileTest : ::testing::Test {
     RecordingUi ui;
     Random random{7};
-    WriterEnv env{&random, "quill.example", &ui, 1251};
+    WriterEnv env = [this] {
+        WriterEnv e;
+        e.random = &random;
+        e.ui = &ui;
+        e.code_page = 1251;
+        return e;
+    }();
     TempDir dir;
 };
 

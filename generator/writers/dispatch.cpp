@@ -1,6 +1,8 @@
 #include "dispatch.h"
 
 #include "core/text.h"
+#include "writers/document/document_writer.h"
+#include "writers/picture.h"
 #include "writers/program_file.h"
 #include "writers/text_file.h"
 #include "writers/web_page.h"
@@ -17,6 +19,12 @@ struct DispatchEntry {
 constexpr DispatchEntry kDispatch[] = {
     {".txt", SaveTextFile},
     {".htm", SaveWebPage},
+    {".docx", SaveToDOCFile},
+    {".rtf", SaveToDOCFile},
+    {".pdf", SaveToDOCFile},
+    {".bmp", SavePicture},
+    {".png", SavePicture},
+    {".jpg", SavePicture},
     {".exe", SaveProgramFile},
     {".mp4", SaveVideoFile},
 };

@@ -6,9 +6,13 @@
 #include "core/ui.h"
 #include "writers/code_page.h"
 
+#include <map>
+#include <memory>
 #include <string>
 
 namespace quill {
+
+struct PictureCache;  // writers/picture.h
 
 // One chain file or decoy to write.
 struct FragmentRequest {
@@ -28,6 +32,12 @@ struct WriterEnv {
     Random* random = nullptr;      // the run's random source (backgrounds, colours)
     std::string credit_address;    // drawn on pictures, named in web pages
     RunUi* ui = nullptr;           // for the log lines of a writer, may be null
+    // Bytes of decoy documents already made, by extension and heading colour
+    // (".docx0" …): a decoy document depends on nothing else.
+    std::map<std::string, std::string> document_cache;
+    // Backgrounds and encoded decoy pictures kept between calls; the picture
+    // writer makes it on first use.
+    std::shared_ptr<PictureCache> pictures;
     unsigned code_page = SystemCodePage();  // ANSI code page of texts planted into programs
 };
 

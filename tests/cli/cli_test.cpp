@@ -74,17 +74,20 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
 }
 
 TEST(Cli, SameSeedGivesTheSameExercise) {
-    TempDir a, b;
-    const Result first = Cli({"--seed", "7", "--yes", a / "ex"});
-    const Result second = Cli({"--seed", "7", "--yes", b / "ex"});
+    // Both runs use the same folder: pictures draw the next file's full path
+    // as pixels and documents carry it compressed, which no replacement of the
+    // folder's name could match.
+    TempDir dir;
+    const Result first = Cli({"--seed", "7", "--yes", dir / "ex"});
     ASSERT_EQ(first.status, 0) << first.err;
+    const auto snap_a = Snapshot(dir / "ex");
+    ASSERT_TRUE(DeleteDirectory(dir / "ex"));
+    const Result second = Cli({"--seed", "7", "--yes", dir / "ex"});
     ASSERT_EQ(second.status, 0) << second.err;
-    const auto snap_a = Snapshot(a / "ex"), snap_b = Snapshot(b / "ex");
+    const auto snap_b = Snapshot(dir / "ex");
     EXPECT_GT(snap_a.size(), 50u);
     EXPECT_TRUE(snap_a == snap_b);
-    std::string log_b = second.out;
-    for (size_t at; (at = log_b.find(b.path())) != std::string::npos;) log_b.replace(at, b.path().size(), a.path());
-    EXPECT_EQ(first.out, log_b);
+    EXPECT_EQ(first.out, second.out);
 }
 
 TEST(Cli, LogGoesToStandardOutputWithDotsOnTheirLines) {

@@ -1,0 +1,90 @@
+// How long a picture file takes: painting (background copy and texts) and
+// encoding per format, for a chain file on each of the twelve backgrounds,
+// and a decoy once the cache holds it.
+//   bench_pictures [benchmark flags]
+//   bench_pictures --write-samples FOLDER   writes chainN.bmp/.png/.jpg for compare_encoders.py
+#include "core/files.h"
+#include "writers/image/backgrounds.h"
+#include "writers/picture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace quill;
+
+const FragmentRequest kChain = {"Плохой учитель преподносит истину, хороший учит её находить", "",
+                                "C:\\Users\\Учитель\\Тренажёр\\Папка 3\\Подпапка 7\\отчёт12.docx", 1};
+
+const Canvas& Background(int n) {
+    static PictureCache cache;
+    return CachedBackground(cache, n);
+}
+
+void Paint(benchmark::State& state) {
+    const Canvas& background = Background(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(PaintPicture(kChain, background, "quill.example"));
+}
+BENCHMARK(Paint)->DenseRange(0, kBackgroundCount - 1)->Unit(benchmark::kMillisecond);
+
+void Encode(benchmark::State& state, PictureFormat format) {
+    const Canvas picture = PaintPicture(kChain, Background(static_cast<int>(state.range(0))), "quill.example");
+    std::size_t size = 0;
+    for (auto _ : state) {
+        MemorySink sink;
+        EncodePicture(picture, format, sink);
+        size = sink.bytes().size();
+    }
+    state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK_CAPTURE(Encode, bmp, PictureFormat::Bmp)->DenseRange(0, kBackgroundCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, png, PictureFormat::Png)->DenseRange(0, kBackgroundCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Encode, jpg, PictureFormat::Jpeg)->DenseRange(0, kBackgroundCount - 1)->Unit(benchmark::kMillisecond);
+
+void DrawBackgrounds(benchmark::State& state) {
+    for (auto _ : state)
+        for (int n = 0; n < kBackgroundCount; ++n) benchmark::DoNotOptimize(DrawBackground(n));
+}
+BENCHMARK(DrawBackgrounds)->Unit(benchmark::kMillisecond);
+
+// The writer as a run calls it, decoys and chain files mixed as in a default
+// exercise (ten decoys per chain file), backgrounds and decoys cached.
+void WriteMixed(benchmark::State& state, PictureFormat format) {
+    Random random(1);
+    WriterEnv env;
+    env.random = &random;
+    env.credit_address = "quill.example";
+    int call = 0;
+    for (auto _ : state) {
+        MemorySink sink;
+        WritePicture(call++ % 11 == 0 ? kChain : FragmentRequest{}, format, env, sink);
+    }
+}
+BENCHMARK_CAPTURE(WriteMixed, bmp, PictureFormat::Bmp)->Unit(benchmark::kMillisecond)->Iterations(440);
+BENCHMARK_CAPTURE(WriteMixed, png, PictureFormat::Png)->Unit(benchmark::kMillisecond)->Iterations(440);
+BENCHMARK_CAPTURE(WriteMixed, jpg, PictureFormat::Jpeg)->Unit(benchmark::kMillisecond)->Iterations(440);
+
+int WriteSamples(const std::string& folder) {
+    for (int n = 0; n < kBackgroundCount; ++n) {
+        const Canvas picture = PaintPicture(kChain, Background(n), "quill.example");
+        for (auto [format, ext] : {std::pair{PictureFormat::Bmp, ".bmp"}, {PictureFormat::Png, ".png"}, {PictureFormat::Jpeg, ".jpg"}}) {
+            MemorySink sink;
+            EncodePicture(picture, format, sink);
+            WriteWholeFile(folder + "/chain" + std::to_string(n) + ext, sink.bytes());
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write-samples") == 0) return WriteSamples(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,89 @@
+#include "writers/document/document_writer.h"
+
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/text.h"
+#include "writers/document/docx.h"
+#include "writers/document/pdf.h"
+#include "writers/document/rtf.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace quill {
+
+using namespace document;
+
+namespace {
+
+// Removes what a failed write left at `path`, but only a plain file: a
+// folder of that name is not ours to delete.
+void RemoveFailedFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path file = ToPath(path);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) std::filesystem::remove(file, error);
+}
+
+}  // namespace
+
+void WriteDocument(const FragmentRequest& request, DocumentKind kind, int heading_colour, ByteSink& out) {
+    const Document document = BuildDocument(request, kind, heading_colour);
+    switch (kind) {
+        case DocumentKind::Docx: SaveDocX(document, out); break;
+        case DocumentKind::Rtf: SaveRTF(document, out); break;
+        case DocumentKind::Pdf: SaveToPDF(document, out); break;
+        case DocumentKind::Other: break;
+    }
+}
+
+void SaveToDOCFile(const FragmentRequest& request, WriterEnv& env) {
+    const std::string extension = LowerCase(ExtensionOf(request.FileName));
+    const DocumentKind kind = KindOf(extension);
+    const int heading_colour = env.random ? (*env.random)(3) : 0;
+    if (kind == DocumentKind::Other) return;
+
+    // A decoy depends only on its kind and heading colour.
+    const bool decoy = request.Fragment.empty();
+    const std::string cache_key = extension + char('0' + heading_colour);
+    const std::string* cached = nullptr;
+    if (decoy) {
+        const auto it = env.document_cache.find(cache_key);
+        if (it != env.document_cache.end()) cached = &it->second;
+    }
+
+    try {
+        if (kind == DocumentKind::Rtf && !cached) {
+            // Written straight to the file: a failure leaves what was written.
+            FileSink file(request.FileName);
+            MemorySink copy;
+            if (decoy) {
+                WriteDocument(request, kind, heading_colour, copy);
+                file.Write(copy.bytes());
+            } else {
+                WriteDocument(request, kind, heading_colour, file);
+            }
+            file.Close();
+            if (decoy) env.document_cache[cache_key] = copy.Take();
+            return;
+        }
+        std::string bytes;
+        if (cached) {
+            bytes = *cached;
+        } else {
+            MemorySink memory;
+            WriteDocument(request, kind, heading_colour, memory);
+            bytes = memory.Take();
+            if (decoy) env.document_cache[cache_key] = bytes;
+        }
+        try {
+            WriteWholeFile(request.FileName, bytes);
+        } catch (const FileError&) {
+            if (kind != DocumentKind::Rtf) RemoveFailedFile(request.FileName);
+            throw;
+        }
+    } catch (const FileError&) {
+        // The caller judges success by whether the file exists.
+    }
+}
+
+}  // namespace quill

@@ -1,0 +1,105 @@
+#include "writers/document/zip.h"
+
+#include <zlib.h>
+
+#include <limits>
+#include <stdexcept>
+
+namespace quill::document {
+
+namespace {
+
+// 1980-01-01 00:00:00, the earliest MS-DOS date, for every entry.
+constexpr std::uint16_t kDosTime = 0;
+constexpr std::uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
+
+void Put16(std::string& out, std::uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+std::string Deflate(std::string_view bytes) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) throw std::runtime_error("deflate failed");
+    return out;
+}
+
+// The fields that the local header and the central directory share, from
+// "version needed" to the extra field length.
+void PutCommon(std::string& out, const ZipEntry& e) {
+    Put16(out, 20);  // version needed: deflate
+    Put16(out, 0);   // flags
+    Put16(out, 8);   // method: deflate
+    Put16(out, kDosTime);
+    Put16(out, kDosDate);
+    Put32(out, e.crc);
+    Put32(out, static_cast<std::uint32_t>(e.data.size()));
+    Put32(out, e.size);
+    Put16(out, static_cast<std::uint32_t>(e.name.size()));
+    Put16(out, 0);  // extra field length
+}
+
+}  // namespace
+
+void ZipWriter::Add(std::string_view name, std::string_view bytes) {
+    constexpr auto kMax = std::numeric_limits<std::uint32_t>::max();
+    if (bytes.size() >= kMax || name.size() >= 0xFFFF || entries_.size() >= 0xFFFF)
+        throw std::length_error("zip entry too large");
+    ZipEntry e;
+    e.name = std::string(name);
+    e.size = static_cast<std::uint32_t>(bytes.size());
+    e.crc = static_cast<std::uint32_t>(
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    e.data = Deflate(bytes);
+    entries_.push_back(std::move(e));
+}
+
+void ZipWriter::Finish(ByteSink& out) {
+    std::string archive;
+    for (ZipEntry& e : entries_) {
+        if (archive.size() >= 0xFFFFFFFFu) throw std::length_error("zip archive too large");
+        e.offset = static_cast<std::uint32_t>(archive.size());
+        Put32(archive, 0x04034B50);
+        PutCommon(archive, e);
+        archive += e.name;
+        archive += e.data;
+    }
+    const auto directory_offset = static_cast<std::uint32_t>(archive.size());
+    for (const ZipEntry& e : entries_) {
+        Put32(archive, 0x02014B50);
+        Put16(archive, 20);  // made by: MS-DOS, version 2.0
+        PutCommon(archive, e);
+        Put16(archive, 0);  // comment length
+        Put16(archive, 0);  // disk number
+        Put16(archive, 0);  // internal attributes
+        Put32(archive, 0);  // external attributes
+        Put32(archive, e.offset);
+        archive += e.name;
+    }
+    const auto directory_size = static_cast<std::uint32_t>(archive.size() - directory_offset);
+    Put32(archive, 0x06054B50);
+    Put16(archive, 0);
+    Put16(archive, 0);
+    Put16(archive, static_cast<std::uint32_t>(entries_.size()));
+    Put16(archive, static_cast<std::uint32_t>(entries_.size()));
+    Put32(archive, directory_size);
+    Put32(archive, directory_offset);
+    Put16(archive, 0);  // comment length
+    out.Write(archive);
+}
+
+}  // namespace quill::document

@@ -1,0 +1,30 @@
+// Canvas encoders: the three picture formats of the exercise, each written
+// whole into a ByteSink.
+#pragma once
+
+#include "writers/image/canvas.h"
+#include "writers/sink.h"
+
+namespace quill {
+
+// Windows bitmap: BITMAPFILEHEADER, BITMAPINFOHEADER (40 bytes, BI_RGB),
+// 24 bits per pixel in B G R order, rows bottom-up, each padded with zero
+// bytes to a multiple of four; 96 pixels per inch.
+void EncodeBmp(const Canvas& canvas, ByteSink& out);
+
+// PNG: truecolour RGB, 8 bits per channel, no alpha, no transparent colour,
+// not interlaced; chunks IHDR, IDAT (one zlib stream, cut into chunks of at
+// most kPngChunkSize bytes) and IEND. Each row gets the filter whose output
+// has the smallest sum of absolute values, as libpng chooses.
+// Throws std::runtime_error if zlib fails (it does not for valid input).
+inline constexpr std::size_t kPngChunkSize = 1 << 16;
+inline constexpr int kPngLevel = 6;  // zlib compression level, see bench/
+void EncodePng(const Canvas& canvas, ByteSink& out);
+
+// Baseline JFIF JPEG, Y Cb Cr with 4:2:0 chroma subsampling, the standard
+// quantisation tables scaled for `quality` (1 … 100) as the IJG library
+// scales them, the standard Huffman tables.
+inline constexpr int kJpegQuality = 89;
+void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality = kJpegQuality);
+
+}  // namespace quill

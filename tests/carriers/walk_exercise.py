@@ -9,8 +9,10 @@ fragment and next path are taken from the answers, once PIL has decoded
 the picture. Kinds whose writer is not in this build are reported, and
 their chains are followed through the answers.
 Usage: walk_exercise.py QUILLGEN_CLI SEED..."""
+import html
 import html.parser
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -19,6 +21,7 @@ import pefile
 
 CLI, SEEDS = sys.argv[1], sys.argv[2:]
 NEXT_LABEL = "СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ:"
+NEXT_LABELS = (NEXT_LABEL, NEXT_LABEL[:-1])  # the documents write it without the colon
 MARKERS = ("НАЧАЛО:", "ПРОДОЛЖЕНИЕ:", "ОКОНЧАНИЕ:")
 failures, not_written = [], set()
 
@@ -73,8 +76,14 @@ def texts_of(path, kind):
         import docx
         return [p.text for p in docx.Document(path).paragraphs if p.text.strip()]
     if kind == ".rtf":
-        out = subprocess.run(["unrtf", "--text", path], capture_output=True).stdout.decode("utf-8", "replace")
-        return [line.strip() for line in out.split("\n") if line.strip() and not line.startswith("###")]
+        # unrtf's HTML keeps the Cyrillic (its plain text does not); a
+        # character beyond U+FFFF comes out as its two UTF-16 halves.
+        page = subprocess.run(["unrtf", "--html", path], capture_output=True).stdout.decode("utf-8", "replace")
+        page = re.sub(r"&#(5[5-6]\d{3});&#(5[6-7]\d{3});",
+                      lambda m: chr(0x10000 + ((int(m.group(1)) - 0xD800) << 10) + int(m.group(2)) - 0xDC00), page)
+        body = page[page.index("<body>") + 6:page.rindex("</body>")]
+        pieces = [html.unescape(re.sub(r"<[^>]*>", "", piece)).strip() for piece in body.split("<br>")]
+        return [piece for piece in pieces if piece]
     if kind == ".pdf":
         out = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True).stdout.decode()
         return [line.strip() for line in out.split("\n") if line.strip()]
@@ -146,7 +155,8 @@ def walk(seed, tmp):
                     if texts[marker_at] != expected_marker:
                         failures.append(f"{label}: {path} says {texts[marker_at]}, not {expected_marker}")
                     fragment = texts[marker_at + 1]
-                    next_path = texts[texts.index(NEXT_LABEL) + 1] if NEXT_LABEL in texts else ""
+                    label_at = next((i for i, t in enumerate(texts) if t in NEXT_LABELS), None)
+                    next_path = texts[label_at + 1] if label_at is not None and label_at + 1 < len(texts) else ""
             fragments.append(fragment)
             if fragment != expected_fragment.strip() and fragment != expected_fragment:
                 failures.append(f"{label}: {path} holds {fragment!r}, not {expected_fragment!r}")

@@ -15,6 +15,9 @@ TEST(CommandLine, GoodCommandLines) {
     EXPECT_EQ(run->phrases_file, "p.txt");
     EXPECT_EQ(run->answers_dir, "key");
     EXPECT_EQ(run->folder, "/tmp/ex");
+    EXPECT_FALSE(run->code_page);
+    EXPECT_EQ(ParseCommandLine({"--codepage", "1252", "x"}, error)->code_page, 1252u);
+    EXPECT_EQ(ParseCommandLine({"write-file", "a.exe", "--codepage", "1251"}, error)->code_page, 1251u);
 
     auto write = ParseCommandLine({"write-file", "x.pdf", "--fragment", "a b", "--next", "n.txt", "--index", "1"}, error);
     ASSERT_TRUE(write) << error;
@@ -44,6 +47,8 @@ TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
         {{"write-file"}, "write-file needs a PATH"},
         {{"write-file", "a.txt", "--index", "x"}, "--index needs a non-negative integer, not \"x\""},
         {{"write-file", "a.txt", "--yes"}, "unknown option --yes"},
+        {{"--codepage", "12345", "x"}, "--codepage: code page \"12345\" is not supported here"},
+        {{"--codepage", "cp1251", "x"}, "--codepage: code page \"cp1251\" is not supported here"},
     };
     for (const Case& c : cases) {
         std::string error;

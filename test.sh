@@ -8,7 +8,7 @@ scripts/install-deps.sh test
 echo "== native build and tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake --preset dev >/dev/null
 cmake --build --preset dev
-ctest --preset dev -j "$(nproc)"
+ctest --preset dev -j "$(nproc)" -LE wine
 
 echo "== Windows build, 32-bit (the programs that ship)"
 cmake --preset windows >/dev/null
@@ -24,6 +24,8 @@ trap wine_env_stop EXIT
 
 echo "== Windows tests under wine64"
 ctest --preset windows64
+echo "== native tests that need Wine"
+ctest --preset dev -L wine
 
 if wine_can_run_32bit; then
   echo "== Windows tests under wine32"

@@ -3,6 +3,9 @@
 #include "core/files.h"
 #include "core/generator.h"
 #include "core/run.h"
+#include "writers/code_page.h"
+#include "writers/pe/pe_resources.h"
+#include "writers/program_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +50,23 @@ void DefaultExercise(benchmark::State& state) {
     state.counters["MB"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(DefaultExercise)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Planting a chain file's three texts into the carried fragment viewer, in
+// memory: read the image, set the resources, write the image.
+void PlantChainFile(benchmark::State& state) {
+    const std::string_view image = quill::ChainlinkImage();
+    const std::string fragment(static_cast<std::size_t>(state.range(0)), 'x');
+    for (auto _ : state) {
+        quill::pe::PeImage program = quill::pe::ReadPeImage(image);
+        for (const char* name : {"CAPTIONFRAGMENT", "FRAGMENT", "NEXTFILENAME"})
+            quill::pe::SetResource(program.resources, quill::pe::ResourceId::Number(quill::pe::kRtRcData),
+                                   quill::pe::ResourceId::Named(name), quill::kPlantedLanguage,
+                                   quill::PlantedTextBytes(fragment, 1251));
+        benchmark::DoNotOptimize(quill::pe::WritePeImage(program));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
+}
+BENCHMARK(PlantChainFile)->Arg(40)->Arg(65536)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

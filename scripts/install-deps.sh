@@ -8,12 +8,12 @@ set -euo pipefail
 BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
   zlib1g-dev libstb-dev fonts-liberation2
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
 )
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev
-  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  mingw-w64-tools libz-mingw-w64-dev
+  libz-mingw-w64-dev clang-14 libclang-rt-14-dev
   wine wine64 wine32:i386 xvfb xdotool x11-utils imagemagick locales
   python3 python3-pefile icoutils python3-pil python3-docx unrtf poppler-utils qpdf libjpeg-turbo-progs
 )

@@ -50,6 +50,7 @@ int WriteOneFile(const CliOptions& options, std::FILE* err) {
     ConsoleUi ui(err, err, nullptr, false, false);
     std::unique_ptr<Generator> g = options.seed ? std::make_unique<Generator>(ui, *options.seed)
                                                 : std::make_unique<Generator>(ui);
+    if (options.code_page) g->env.code_page = *options.code_page;
     const std::string extension = LowerCase(ExtensionOf(options.path));
     if (!FindWriter(extension)) {
         Print(err, "No writer for the extension \"" + extension + "\" of " + options.path + "\n");
@@ -71,6 +72,7 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
     ConsoleUi ui(out, err, in, in_is_terminal, options.yes);
     std::unique_ptr<Generator> g = options.seed ? std::make_unique<Generator>(ui, *options.seed)
                                                 : std::make_unique<Generator>(ui);
+    if (options.code_page) g->env.code_page = *options.code_page;
     if (!options.settings_file.empty()) {
         try {
             LoadSettingsFile(options.settings_file, g->settings);

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "writers/code_page.h"
+
 #include <charconv>
 
 namespace quill {
@@ -25,7 +27,9 @@ const char* UsageText() {
            "      --answers DIR    write \"Задание.txt\" and \"Ответы.txt\" into DIR (outside FOLDER)\n"
            "      --settings FILE  folder names, file names, phrases, width and depth from a\n"
            "                       settings file saved by the window (INI, section [Quill])\n"
-           "  quillgen-cli write-file PATH [--fragment TEXT] [--next PATH] [--index N] [--seed N]\n"
+           "      --codepage N     ANSI code page of the texts planted into programs (default: the\n"
+           "                       system's on Windows, else 1251; elsewhere 1251 or 1252)\n"
+           "  quillgen-cli write-file PATH [--fragment TEXT] [--next PATH] [--index N] [--seed N] [--codepage N]\n"
            "      Writes one chain file or decoy of the kind its extension names.\n"
            "  quillgen-cli --help | --version\n"
            "Exit status: 0 finished, 1 stopped early or a file could not be written, 2 bad command line.\n";
@@ -64,6 +68,15 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             options.seed = seed;
+        } else if (arg == "--codepage") {
+            const std::string* v = value_of(arg);
+            if (!v) return std::nullopt;
+            unsigned code_page = 0;
+            if (!ParseNumber(*v, code_page) || !IsSupportedCodePage(code_page)) {
+                error = "--codepage: code page \"" + *v + "\" is not supported here";
+                return std::nullopt;
+            }
+            options.code_page = code_page;
         } else if (!write_file && arg == "--yes") {
             options.yes = true;
         } else if (!write_file && (arg == "--phrases" || arg == "--answers" || arg == "--settings")) {

@@ -16,6 +16,7 @@ struct CliOptions {
     std::string folder;                   // the exercise folder, as typed
     bool yes = false;                     // --yes: create a missing folder without asking
     std::optional<std::uint64_t> seed;    // --seed N
+    std::optional<unsigned> code_page;    // --codepage N: texts planted into programs
     std::string phrases_file;             // --phrases FILE
     std::string answers_dir;              // --answers DIR
     std::string settings_file;            // --settings FILE

@@ -4,6 +4,7 @@
 #include "core/decoys.h"
 #include "core/files.h"
 #include "core/tree.h"
+#include "writers/program_file.h"
 
 namespace quill {
 
@@ -61,6 +62,7 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
     g.ui.AddLog(Format("Спрятано фраз: %d, создано файлов: %d",
                        {std::to_string(chains.phrases), std::to_string(chains.written)}));
     if (chains.failed > 0) g.ui.AddLog(Format("Ошибок создания файла: %d", {std::to_string(chains.failed)}));
+    SaveTaskProgram(g.Quill, g.SLTextBegin, g.env);
 
     g.settings.count_blank.Set(10 * chains.written);
     WriteDecoys(g, Caller::OneClick);

@@ -5,6 +5,7 @@
 #include "core/files.h"
 #include "core/task_text.h"
 #include "core/tree.h"
+#include "writers/program_file.h"
 
 namespace quill {
 
@@ -69,8 +70,7 @@ void DoFiles(Generator& g) {
     if (chains.failed > 0) g.ui.AddLog(Format("Ошибок создания файла: %d", {std::to_string(chains.failed)}));
     if (g.ui.StopRequested()) return;
     SaveTaskText(g.Quill, g.SLTextBegin);
-    // CARRIERS: SaveTaskProgram(g.Quill, g.SLTextBegin) writes "Задания.exe"
-    // here once the program carriers are in.
+    SaveTaskProgram(g.Quill, g.SLTextBegin, g.env);
     SaveAnswers(g.Quill, g.SLAnswer);
     g.settings.count_blank.Set(3 * chains.written);
 }

@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "writers/document/document_writer.h"
 #include "writers/picture.h"
+#include "writers/program_file.h"
 #include "writers/text_file.h"
 #include "writers/web_page.h"
 
@@ -24,6 +25,7 @@ constexpr DispatchEntry kDispatch[] = {
     {".bmp", SavePicture},
     {".png", SavePicture},
     {".jpg", SavePicture},
+    {".exe", SaveProgramFile},
     {".mp4", SaveVideoFile},
 };
 }  // namespace

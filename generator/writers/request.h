@@ -4,6 +4,7 @@
 
 #include "core/random.h"
 #include "core/ui.h"
+#include "writers/code_page.h"
 
 #include <map>
 #include <memory>
@@ -37,6 +38,7 @@ struct WriterEnv {
     // Backgrounds and encoded decoy pictures kept between calls; the picture
     // writer makes it on first use.
     std::shared_ptr<PictureCache> pictures;
+    unsigned code_page = SystemCodePage();  // ANSI code page of texts planted into programs
 };
 
 }  // namespace quill

@@ -3,6 +3,8 @@
 #include "core/files.h"
 #include "core/text.h"
 #include "support/temp_dir.h"
+#include "writers/code_page.h"
+#include "writers/pe/pe_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +42,20 @@ Result Cli(const std::vector<std::string>& args, const std::string& input = "", 
     return {status, Slurp(out), Slurp(err)};
 }
 
-// Every file under `root`, by path relative to it, with its bytes; the
-// folder's own path inside the bytes is replaced by "<root>".
+// A program's resources as text, "type/name/language=data" per line: the
+// planted paths change the image's layout with the folder's length.
+std::string ResourceListing(const std::string& bytes) {
+    std::string listing;
+    for (const pe::ResourceType& t : pe::ReadPeImage(bytes).resources.types)
+        for (const pe::ResourceName& n : t.names)
+            for (const pe::ResourceLanguage& l : n.languages)
+                listing += t.id.ToString() + "/" + n.id.ToString() + "/" + std::to_string(l.language) + "=" + l.data + "\n";
+    return listing;
+}
+
+// Every file under `root`, by path relative to it, with its bytes (a
+// program: its resources); the folder's own path inside the bytes, in UTF-8
+// or planted in a program, is replaced by "<root>".
 std::map<std::string, std::string> Snapshot(const std::string& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(ToPath(root))) {
@@ -51,7 +65,9 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
             continue;
         }
         std::string bytes = ReadFile(FromPath(entry.path()));
-        for (size_t at; (at = bytes.find(root)) != std::string::npos;) bytes.replace(at, root.size(), "<root>");
+        if (LowerCase(ExtensionOf(relative)) == ".exe") bytes = ResourceListing(bytes);
+        for (const std::string& text : {root, PlantedTextBytes(root, SystemCodePage())})
+            for (size_t at; (at = bytes.find(text)) != std::string::npos;) bytes.replace(at, text.size(), "<root>");
         files[relative] = bytes;
     }
     return files;
@@ -210,6 +226,27 @@ TEST(Cli, WriteFileWritesOneFileOfAnyKnownKind) {
     const Result unwritable = Cli({"write-file", dir / "no" + kDelim + "x.txt"});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("Cannot create file"), std::string::npos);
+}
+
+// --codepage decides the bytes of the texts planted into a program.
+TEST(Cli, CodePageOptionReachesThePlantedTexts) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> extra;
+        std::string fragment;
+    } cases[] = {
+        {{"--codepage", "1252"}, "caf\xE9"},
+        {{"--codepage", "1251"}, "\xEF\xBB\xBF" "café"},  // é is not in 1251: marked UTF-8
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"write-file", dir / "c.exe", "--fragment", "café", "--index", "2"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const Result r = Cli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const pe::PeImage image = pe::ReadPeImage(ReadFile(dir / "c.exe"));
+        EXPECT_EQ(*pe::FindResource(image.resources, pe::ResourceId::Number(10), pe::ResourceId::Named("FRAGMENT"), 1049),
+                  c.fragment);
+    }
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ TEST(CommandLine, GoodCommandLines) {
     EXPECT_EQ(run->answers_dir, "key");
     EXPECT_EQ(run->settings_file, "s.ini");
     EXPECT_EQ(run->folder, "/tmp/ex");
+    EXPECT_FALSE(run->code_page);
+    EXPECT_EQ(ParseCommandLine({"--codepage", "1252", "x"}, error)->code_page, 1252u);
+    EXPECT_EQ(ParseCommandLine({"write-file", "a.exe", "--codepage", "1251"}, error)->code_page, 1251u);
 
     auto write = ParseCommandLine({"write-file", "x.pdf", "--fragment", "a b", "--next", "n.txt", "--index", "1"}, error);
     ASSERT_TRUE(write) << error;
@@ -47,6 +50,8 @@ TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
         {{"write-file", "a.txt", "--yes"}, "unknown option --yes"},
         {{"--settings"}, "--settings needs a value"},
         {{"write-file", "a.txt", "--settings", "s.ini"}, "unknown option --settings"},
+        {{"--codepage", "12345", "x"}, "--codepage: code page \"12345\" is not supported here"},
+        {{"--codepage", "cp1251", "x"}, "--codepage: code page \"cp1251\" is not supported here"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -117,6 +117,7 @@ TEST_F(StepsFixture, FilesStepWritesTheTaskAndTheAnswersAndSetsTheDecoyCount) {
     EXPECT_EQ(SplitLines(task.substr(3)).size(), 16u);
     EXPECT_EQ(SplitLines(answers.substr(3)).size(), 70u);
     EXPECT_EQ(answers.substr(answers.size() - 4), "\r\n\r\n");
+    EXPECT_TRUE(Exists(Quill() + kDelim + "Задания.exe"));
     EXPECT_EQ(g.settings.count_blank.value(), 3 * written);
 
     ui.lines.clear();

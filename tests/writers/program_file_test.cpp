@@ -1,0 +1,164 @@
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/generator.h"
+#include "core/run.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+#include "writers/code_page.h"
+#include "writers/dispatch.h"
+#include "writers/pe/pe_resources.h"
+#include "writers/program_file.h"
+
+#include <gtest/gtest.h>
+
+namespace quill {
+namespace {
+
+using test::RecordingUi;
+using test::TempDir;
+
+const pe::ResourceId kRcData = pe::ResourceId::Number(pe::kRtRcData);
+
+// The RT_RCDATA entries of a program file: name -> data, each name required
+// to stand in language 1049 alone.
+std::map<std::string, std::string> PlantedResources(const std::string& path) {
+    const pe::PeImage image = pe::ReadPeImage(ReadFile(path));
+    std::map<std::string, std::string> found;
+    for (const pe::ResourceType& t : image.resources.types) {
+        if (!(t.id == kRcData)) continue;
+        for (const pe::ResourceName& n : t.names) {
+            EXPECT_EQ(n.languages.size(), 1u) << n.id.ToString();
+            EXPECT_EQ(n.languages.front().language, 1049) << n.id.ToString();
+            found[n.id.ToString()] = n.languages.front().data;
+        }
+    }
+    return found;
+}
+
+std::string Ansi(const std::string& text) {
+    std::string bytes;
+    EXPECT_TRUE(EncodeAnsi(text, 1251, bytes)) << text;
+    return bytes;
+}
+
+struct ProgramFileTest : ::testing::Test {
+    RecordingUi ui;
+    Random random{7};
+    WriterEnv env = [this] {
+        WriterEnv e;
+        e.random = &random;
+        e.ui = &ui;
+        e.code_page = 1251;
+        return e;
+    }();
+    TempDir dir;
+};
+
+TEST_F(ProgramFileTest, DecoyIsAPlainCopyOfTheFragmentViewer) {
+    for (const std::string next : {"", "C:\\next.txt"}) {
+        SaveFragmentFile({"", dir / "decoy.exe", next, 0}, env);
+        EXPECT_EQ(ReadFile(dir / "decoy.exe"), ChainlinkImage());
+    }
+    const auto placeholders = PlantedResources(dir / "decoy.exe");
+    EXPECT_EQ(placeholders, (std::map<std::string, std::string>{
+                                {"CAPTIONFRAGMENT", " "}, {"COUNT", " "}, {"FRAGMENT", " "},
+                                {"INDEX", " "}, {"NEXTFILENAME", " "}}));
+}
+
+// Each chain request plants its texts in code page 1251 over the
+// placeholders; what it does not plant keeps its blank.
+TEST_F(ProgramFileTest, ChainFilesPlantTheirTextsOverThePlaceholders) {
+    const std::string next = dir / "Папка" + kDelim + "следующий файл.docx";
+    struct Case {
+        FragmentRequest request;
+        std::string caption, next_file;
+    } cases[] = {
+        {{"Мама мыла", dir / "first.exe", next, 0}, "\xCD\xC0\xD7\xC0\xCB\xCE\x3A", Ansi(next)},
+        {{" раму ", dir / "middle.EXE", next, 1}, Ansi("ПРОДОЛЖЕНИЕ:"), Ansi(next)},
+        {{"мылом.", dir / "last.exe", "", 2}, Ansi("ОКОНЧАНИЕ:"), " "},
+        {{"только одна", dir / "only.exe", "", 0}, Ansi("НАЧАЛО:"), " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.FileName);
+        SaveFragmentFile(c.request, env);
+        const auto planted = PlantedResources(c.request.FileName);
+        EXPECT_EQ(planted, (std::map<std::string, std::string>{{"CAPTIONFRAGMENT", c.caption},
+                                                               {"COUNT", " "},
+                                                               {"FRAGMENT", Ansi(c.request.Fragment)},
+                                                               {"INDEX", " "},
+                                                               {"NEXTFILENAME", c.next_file}}));
+        for (const auto& [name, data] : planted) {
+            EXPECT_NE(data.back(), '\0') << name;
+            EXPECT_NE(data.rfind("\xEF\xBB\xBF", 0), 0u) << name;
+        }
+    }
+    EXPECT_TRUE(ui.lines.empty());
+}
+
+TEST_F(ProgramFileTest, TextOutsideTheCodePageIsPlantedAsMarkedUtf8) {
+    SaveProgramFile({"漢字 и буквы", dir / "utf8.exe", "", 3}, env);
+    const auto planted = PlantedResources(dir / "utf8.exe");
+    EXPECT_EQ(planted.at("FRAGMENT"), "\xEF\xBB\xBF" "漢字 и буквы");
+    EXPECT_EQ(planted.at("CAPTIONFRAGMENT"), Ansi("ОКОНЧАНИЕ:"));
+}
+
+TEST_F(ProgramFileTest, TaskProgramCarriesTheListOfFirstFiles) {
+    const Lines two = {dir / "а" + kDelim + "один.txt", dir / "б" + kDelim + "два.exe"};
+    SaveTaskProgram(dir.path(), two, env);
+    const std::string task = dir / "Задания.exe";
+    auto planted = PlantedResources(task);
+    ASSERT_EQ(planted.count("LIST"), 1u);
+    EXPECT_EQ(planted["LIST"], Ansi(two[0] + "\r\n" + two[1] + "\r\n"));
+    EXPECT_EQ(planted["LIST"].substr(planted["LIST"].size() - 2), "\r\n");
+
+    // Written again, it is replaced whole: one entry now.
+    SaveTaskProgram(dir.path() + kDelim, {two[1]}, env);
+    planted = PlantedResources(task);
+    EXPECT_EQ(planted["LIST"], Ansi(two[1] + "\r\n"));
+
+    // No chain: the plain task viewer, without "LIST".
+    SaveTaskProgram(dir.path(), {}, env);
+    EXPECT_EQ(ReadFile(task), TaskImage());
+    EXPECT_EQ(PlantedResources(task).count("LIST"), 0u);
+}
+
+// A program whose resources cannot grow: the commit fails, the file goes
+// and the log says so; an image that is no program stays a plain copy.
+TEST_F(ProgramFileTest, FailedUpdatesLeaveNoHalfWrittenProgram) {
+    std::string image(ChainlinkImage());
+    const pe::PeImage parsed = pe::ReadPeImage(image);
+    const std::size_t table = parsed.pe_offset + 24 + (parsed.pe32_plus ? 240u : 224u);
+    for (std::size_t i = 0; i < parsed.sections.size(); ++i)
+        if (parsed.sections[i].name == ".reloc") image[table + 40 * i + 39] = 0x40;  // no longer discardable
+    const std::string path = dir / "big.exe";
+    WriteCarrier(image, path, {{"FRAGMENT", std::string(70000, 'x')}}, env);
+    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(ui.lines, (Lines{"Ошибка: " + path}));
+
+    WriteCarrier("not a program", dir / "plain.exe", {{"FRAGMENT", "x"}}, env);
+    EXPECT_EQ(ReadFile(dir / "plain.exe"), "not a program");
+    EXPECT_EQ(ui.lines.size(), 1u);
+
+    EXPECT_THROW(SaveProgramFile({"x", dir / "missing" + kDelim + "a.exe", "", 0}, env), FileError);
+}
+
+TEST(ProgramFileRun, OneClickRunWritesTheTaskProgram) {
+    for (const Lines& phrases : {Lines{"Раз|два|три", "четыре|пять"}, Lines{}}) {
+        RecordingUi ui;
+        Generator g{ui, 5};
+        g.env.code_page = 1251;
+        g.settings.phrases = phrases;
+        TempDir dir;
+        ASSERT_EQ(RunOneClick(g, dir.path()), RunOutcome::Finished);
+        const std::string task = dir / "Задания.exe";
+        if (phrases.empty()) {
+            EXPECT_EQ(ReadFile(task), TaskImage());
+            continue;
+        }
+        ASSERT_EQ(g.SLTextBegin.size(), 2u);
+        EXPECT_EQ(PlantedResources(task).at("LIST"), Ansi(g.SLTextBegin[0] + "\r\n" + g.SLTextBegin[1] + "\r\n"));
+    }
+}
+
+}  // namespace
+}  // namespace quill

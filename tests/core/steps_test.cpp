@@ -189,11 +189,13 @@ TEST(Stop, TheRunEndsBetweenFilesWhenAsked) {
         EXPECT_NE(log.find(c.reached), std::string::npos) << c.what;
         EXPECT_EQ(log.find(c.not_reached), std::string::npos) << c.what;
         EXPECT_EQ(log.find("ГОТОВО!"), std::string::npos) << c.what;
-        // Nothing was started after the stop: at most one file per dot.
+        // Nothing was started after the stop: at most one file per dot, and
+        // the task program once the chains are done.
         int files = 0;
         for (const auto& e : std::filesystem::recursive_directory_iterator(ToPath(dir.path())))
-            if (e.is_regular_file()) ++files;
+            if (e.is_regular_file() && e.path().filename() != ToPath("Задания.exe")) ++files;
         EXPECT_LE(files, c.after_dots) << c.what;
+        EXPECT_EQ(Exists(WithDelim(dir.path()) + "Задания.exe"), c.after_dots > 50) << c.what;
     }
 }
 

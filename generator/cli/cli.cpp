@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/generator.h"
 #include "core/run.h"
+#include "core/settings_file.h"
 #include "core/task_text.h"
 #include "writers/dispatch.h"
 
@@ -72,6 +73,15 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
     std::unique_ptr<Generator> g = options.seed ? std::make_unique<Generator>(ui, *options.seed)
                                                 : std::make_unique<Generator>(ui);
     if (options.code_page) g->env.code_page = *options.code_page;
+    if (!options.settings_file.empty()) {
+        try {
+            LoadSettingsFile(options.settings_file, g->settings);
+        } catch (const SettingsFileError& e) {
+            Print(err, "quillgen-cli: " + options.settings_file + ": " + e.what() + "\n");
+            return 2;
+        }
+    }
+    // Phrases named on the command line win over those of a settings file.
     if (!options.phrases_file.empty()) g->settings.phrases = ReadPhrases(options.phrases_file);
 
     ui.Begin();

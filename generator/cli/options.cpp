@@ -25,6 +25,8 @@ const char* UsageText() {
            "      --seed N         reproducible run: the same N gives the same exercise\n"
            "      --phrases FILE   phrases from a UTF-8 text file, one per line, cut at \"|\"\n"
            "      --answers DIR    write \"Задание.txt\" and \"Ответы.txt\" into DIR (outside FOLDER)\n"
+           "      --settings FILE  folder names, file names, phrases, width and depth from a\n"
+           "                       settings file saved by the window (INI, section [Quill])\n"
            "      --codepage N     ANSI code page of the texts planted into programs (default: the\n"
            "                       system's on Windows, else 1251; elsewhere 1251 or 1252)\n"
            "  quillgen-cli write-file PATH [--fragment TEXT] [--next PATH] [--index N] [--seed N] [--codepage N]\n"
@@ -77,10 +79,12 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
             options.code_page = code_page;
         } else if (!write_file && arg == "--yes") {
             options.yes = true;
-        } else if (!write_file && (arg == "--phrases" || arg == "--answers")) {
+        } else if (!write_file && (arg == "--phrases" || arg == "--answers" || arg == "--settings")) {
             const std::string* v = value_of(arg);
             if (!v) return std::nullopt;
-            (arg == "--phrases" ? options.phrases_file : options.answers_dir) = *v;
+            (arg == "--phrases"   ? options.phrases_file
+             : arg == "--answers" ? options.answers_dir
+                                  : options.settings_file) = *v;
         } else if (write_file && (arg == "--fragment" || arg == "--next")) {
             const std::string* v = value_of(arg);
             if (!v) return std::nullopt;

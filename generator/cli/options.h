@@ -19,6 +19,7 @@ struct CliOptions {
     std::optional<unsigned> code_page;    // --codepage N: texts planted into programs
     std::string phrases_file;             // --phrases FILE
     std::string answers_dir;              // --answers DIR
+    std::string settings_file;            // --settings FILE
 
     // WriteFile
     std::string path;                     // write-file PATH

@@ -102,6 +102,7 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
         paths.emplace_back();
 
         for (size_t k = 0; k < fragments.size(); ++k) {
+            if (g.ui.StopRequested()) return counts;
             if (caller == Caller::OneClick) g.ui.AddLogText(".");
             // A name with a delimiter would write outside its folder: never written.
             if (plain_name[k])

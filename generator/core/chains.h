@@ -37,7 +37,8 @@ std::string ChooseFreePath(const std::string& folder, const std::string& name, c
 // Runs the pass over g.settings.phrases: cuts, plans, names and writes every
 // chain, filling g.SLTextBegin and g.SLAnswer (the caller empties them
 // first). g.SLDirs must hold at least one folder. Log lines as `caller` has
-// them. Writer errors (FileError) pass on.
+// them. Writer errors (FileError) pass on. Ends early, between two files,
+// when g.ui.StopRequested().
 ChainCounts HidePhrases(Generator& g, Caller caller);
 
 }  // namespace quill

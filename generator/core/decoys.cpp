@@ -16,6 +16,7 @@ DecoyCounts WriteDecoys(Generator& g, Caller caller) {
     const int total = g.settings.count_blank.value();
     const Lines& names = g.settings.file_names;
     for (int i = 0; i < total; ++i) {
+        if (g.ui.StopRequested()) return counts;
         const std::string& folder = g.SLDirs[static_cast<size_t>(g.random(static_cast<int>(g.SLDirs.size()) - 1))];
         const int name_index = g.random(static_cast<int>(names.size()));
         const std::string name = name_index < static_cast<int>(names.size()) ? names[static_cast<size_t>(name_index)] : "";

@@ -16,7 +16,8 @@ struct DecoyCounts {
 // htm and exe into random folders of g.SLDirs (never the last one), never
 // over an existing file. Logs as `caller` has it and ends with the summary
 // line. With an empty folder list shows "Нет списка путей!" and writes
-// nothing. Writer errors (FileError) pass on.
+// nothing. Writer errors (FileError) pass on. Ends early, between two files
+// and without the summary line, when g.ui.StopRequested().
 DecoyCounts WriteDecoys(Generator& g, Caller caller);
 
 }  // namespace quill

@@ -8,6 +8,17 @@
 
 namespace quill {
 
+namespace {
+
+// Logs the stop when the user asked for one; the run then ends.
+bool Stopped(Generator& g) {
+    if (!g.ui.StopRequested()) return false;
+    g.ui.AddLog("Остановлено.");
+    return true;
+}
+
+}  // namespace
+
 RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
     g.Quill = WithDelim(Trim(dir1));
     if (IsForbiddenRunFolder(g.Quill)) {
@@ -36,6 +47,7 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
     const int depth = g.settings.count_sub_level.value();
     g.ui.AddLog(Format("Создаем дерево в %s", {g.Quill}));
     MakeTree(g, g.Quill, width, width, depth);
+    if (Stopped(g)) return RunOutcome::Stopped;
     g.ui.AddLog(Format("Получили путей: %d", {std::to_string(g.SLDirs.size())}));
     if (g.SLDirs.empty()) {
         g.ui.ShowMessage("Нет списка путей!");
@@ -46,6 +58,7 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
     g.SLTextBegin.clear();
     g.SLAnswer.clear();
     const ChainCounts chains = HidePhrases(g, Caller::OneClick);
+    if (Stopped(g)) return RunOutcome::Stopped;
     g.ui.AddLog(Format("Спрятано фраз: %d, создано файлов: %d",
                        {std::to_string(chains.phrases), std::to_string(chains.written)}));
     if (chains.failed > 0) g.ui.AddLog(Format("Ошибок создания файла: %d", {std::to_string(chains.failed)}));
@@ -53,6 +66,7 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
 
     g.settings.count_blank.Set(10 * chains.written);
     WriteDecoys(g, Caller::OneClick);
+    if (Stopped(g)) return RunOutcome::Stopped;
 
     g.ui.AddLog("ГОТОВО!");
     g.ui.AddLog(Format("Открываем окно с каталогом: %s", {g.Quill}));

@@ -16,7 +16,9 @@ enum class RunOutcome {
 // gets a trailing delimiter): checks the folder, creates it after a Yes,
 // builds the tree, hides the phrases, writes the task program and the
 // decoys, reporting every step through g.ui. Writer errors (FileError) pass
-// on; what was written stays.
+// on; what was written stays. When g.ui.StopRequested() turns true the run
+// ends after the file or folder in hand, logs "Остановлено." and returns
+// Stopped.
 RunOutcome RunOneClick(Generator& g, const std::string& dir1);
 
 }  // namespace quill

@@ -33,6 +33,7 @@ void MakeTree(Generator& g, const std::string& path, int count, int width, int d
     if (depth <= 0 || count <= 0) return;
     const Lines& names = g.settings.dir_names;
     for (int i = 0; i < count; ++i) {
+        if (g.ui.StopRequested()) return;
         int tries = static_cast<int>(names.size());
         std::string name;
         std::string candidate;

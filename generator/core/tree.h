@@ -14,7 +14,8 @@ namespace quill {
 // sub-folders per folder, down to `depth` levels. Every folder made is
 // appended to g.SLDirs, depth first. Folders that cannot be made are left
 // out with their sub-trees; nothing is logged. A name that is not a plain
-// name (IsPlainName) counts as one that cannot be made.
+// name (IsPlainName) counts as one that cannot be made. Makes no further
+// folder once g.ui.StopRequested().
 void MakeTree(Generator& g, const std::string& path, int count, int width, int depth);
 
 // Appends every visible sub-folder of `path`, at any depth, to g.SLDirs,

@@ -32,6 +32,10 @@ public:
     virtual void ShowMessage(std::string_view text) = 0;
     // Opens a folder window for `path` (the window does; others may not).
     virtual void OpenFolder(std::string_view path) { (void)path; }
+    // True once the user wants the work stopped (the window is closing). The
+    // core asks between two files or folders and then ends the run early, so
+    // no file is left half-written. Safe to call from the thread of the run.
+    virtual bool StopRequested() { return false; }
 };
 
 }  // namespace quill

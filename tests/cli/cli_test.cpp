@@ -147,6 +147,37 @@ TEST(Cli, PhrasesFileKeepsEmptyLinesAsLines) {
     for (int k = 0; k < 6; ++k) EXPECT_EQ(ExtensionOf(answers[5 + static_cast<size_t>(k)].substr(0, answers[5 + static_cast<size_t>(k)].size() - 1)), fixed_kinds[k]);
 }
 
+// A settings file saved by the window sets the tree and the phrases of the
+// run; --phrases still wins; a file that is not text stops before the run.
+TEST(Cli, SettingsFileSetsTheRun) {
+    TempDir dir;
+    test::WriteFileBytes(dir / "s.ini",
+                         "\xEF\xBB\xBF[quill]\r\nDirName=only\r\nCountSubDir=1\r\nCountSubLevel=$1\r\n"
+                         "Text=\"один|два\",три|четыре\r\nFileName=f\r\n");
+    Result r = Cli({"--seed", "3", "--yes", "--settings", dir / "s.ini", "--answers", dir / "key", dir / "ex"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Получили путей: 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Спрятано фраз: 2, создано файлов: "), std::string::npos) << r.out;
+    EXPECT_TRUE(FolderExists(dir / "ex" + kDelim + "only"));
+    const std::string answers = ReadFile(dir / "key" + kDelim + "Ответы.txt");
+    EXPECT_NE(answers.find("1) один|два\r\n"), std::string::npos);
+    EXPECT_NE(answers.find("2) три|четыре\r\n"), std::string::npos);
+
+    test::WriteFileBytes(dir / "p.txt", "x|y\r\n");
+    r = Cli({"--yes", "--settings", dir / "s.ini", "--phrases", dir / "p.txt", dir / "ex2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Спрятано фраз: 1, создано файлов: "), std::string::npos) << r.out;
+
+    test::WriteFileBytes(dir / "bad.ini", "[Quill]\nText=\xFF\n");
+    r = Cli({"--yes", "--settings", dir / "bad.ini", dir / "ex3"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quillgen-cli: " + dir / "bad.ini" +
+                         ": The settings file is not UTF-8 text: a malformed byte on line 2.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(Exists(dir / "ex3"));
+    EXPECT_EQ(Cli({"--yes", "--settings", dir / "missing.ini", dir / "ex4"}).status, 1);
+}
+
 // Follows every chain through the files that can be read as text, checking
 // marker word, fragment and next path against the teacher's answer key.
 TEST(Cli, ChainFilesHoldTheirFragmentsAndNextPaths) {

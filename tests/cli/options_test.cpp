@@ -7,13 +7,14 @@ namespace {
 
 TEST(CommandLine, GoodCommandLines) {
     std::string error;
-    auto run = ParseCommandLine({"--yes", "--seed", "12", "--phrases", "p.txt", "--answers", "key", "/tmp/ex"}, error);
+    auto run = ParseCommandLine({"--yes", "--seed", "12", "--phrases", "p.txt", "--answers", "key", "--settings", "s.ini", "/tmp/ex"}, error);
     ASSERT_TRUE(run) << error;
     EXPECT_EQ(run->command, CliOptions::Command::Run);
     EXPECT_TRUE(run->yes);
     EXPECT_EQ(run->seed, 12u);
     EXPECT_EQ(run->phrases_file, "p.txt");
     EXPECT_EQ(run->answers_dir, "key");
+    EXPECT_EQ(run->settings_file, "s.ini");
     EXPECT_EQ(run->folder, "/tmp/ex");
     EXPECT_FALSE(run->code_page);
     EXPECT_EQ(ParseCommandLine({"--codepage", "1252", "x"}, error)->code_page, 1252u);
@@ -47,6 +48,8 @@ TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
         {{"write-file"}, "write-file needs a PATH"},
         {{"write-file", "a.txt", "--index", "x"}, "--index needs a non-negative integer, not \"x\""},
         {{"write-file", "a.txt", "--yes"}, "unknown option --yes"},
+        {{"--settings"}, "--settings needs a value"},
+        {{"write-file", "a.txt", "--settings", "s.ini"}, "unknown option --settings"},
         {{"--codepage", "12345", "x"}, "--codepage: code page \"12345\" is not supported here"},
         {{"--codepage", "cp1251", "x"}, "--codepage: code page \"cp1251\" is not supported here"},
     };

@@ -1,0 +1,102 @@
+// The settings file: the step pages' lists and numbers in an INI file with
+// one section "Quill", UTF-8 with its byte-order mark, lines ending in CR LF.
+//
+// Contents:
+//   CommaText / ParseCommaText   a list of lines as one value, both ways
+//   ParseIniInteger              decimal, "$" or "0x" hexadecimal
+//   IniFile, ParseIni, IniText   the file in memory, read and written
+//   StoreSettings / ApplySettings   the seven keys into and out of an IniFile
+//   SaveSettingsFile / LoadSettingsFile   the same through a file on disk
+#pragma once
+
+#include "core/settings.h"
+#include "core/text.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quill {
+
+// A settings file that cannot be read as text. The message says why and on
+// which line.
+class SettingsFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one section of the settings file.
+inline constexpr const char* kSettingsSection = "Quill";
+
+// A list as one value: a lone empty line is "\"\""; otherwise the lines
+// joined by ",", each in double quotes (inner quotes doubled) when it holds
+// a quote, a comma or a character of code 1 … 32. An empty list gives "".
+std::string CommaText(const Lines& lines);
+
+// The reverse: a value cut into lines at commas and at unquoted blanks and
+// control characters; a quoted field runs to its closing quote ("" inside
+// stands for one quote; no closing quote: to the end). A comma at the very
+// end adds one empty line. "a b" gives the two lines "a" and "b".
+Lines ParseCommaText(std::string_view value);
+
+// An integer value: "$1F" or "0x1F" (either case) in hexadecimal, anything
+// else in decimal, with an optional leading "-". Nothing when the value is
+// empty, holds another character or does not fit an int.
+std::optional<int> ParseIniInteger(std::string_view value);
+
+// An INI file in memory: sections in file order, each with its keys in file
+// order. Names are matched without regard to letter case.
+struct IniFile {
+    struct Entry {
+        std::string key;
+        std::string value;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+    };
+    std::vector<Section> sections;
+
+    // The value of `key` in `section`, or nothing when either is missing.
+    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    // Sets `key` in `section`: an existing key keeps its place, a new one is
+    // added at the end of its section, a new section at the end of the file.
+    void Set(std::string_view section, std::string_view key, std::string_view value);
+};
+
+// Reads the bytes of an INI file: a UTF-8 byte-order mark is skipped; every
+// line is trimmed; empty lines and lines starting with ";" are skipped;
+// "[name]" opens a section (a second header of the same name continues the
+// first); "key=value" inside a section is an entry (key's trailing and
+// value's leading blanks removed, the value otherwise unchanged); other lines
+// are skipped. Throws SettingsFileError when the bytes are not UTF-8 text
+// (a malformed sequence or a NUL byte).
+IniFile ParseIni(std::string_view bytes);
+
+// The bytes of `ini`: byte-order mark, then per section its header, its
+// "key=value" lines and an empty line, every line ending in CR LF.
+std::string IniText(const IniFile& ini);
+
+// Writes the seven keys of the section "Quill" from `settings`, in the order
+// DirName, FileName, StartDir, Quill, CountSubDir, CountSubLevel, Text.
+void StoreSettings(IniFile& ini, const Settings& settings);
+
+// Sets `settings` from the section "Quill", key by key in the same order; a
+// missing key keeps the current value (a list goes through its own comma
+// text), an unreadable number keeps the current number, and numbers are
+// clipped to their limits. Dir1 and the decoy count are not touched.
+void ApplySettings(const IniFile& ini, Settings& settings);
+
+// Saves `settings` into the file at `path`: an existing file is read first
+// and its other sections and keys are kept. Throws FileError when the file
+// cannot be read or written, SettingsFileError when an existing file is not
+// text (it is then left as it was).
+void SaveSettingsFile(const std::string& path, const Settings& settings);
+
+// Loads `settings` from the file at `path` (ApplySettings). Throws FileError
+// when it cannot be read, SettingsFileError when it is not text.
+void LoadSettingsFile(const std::string& path, Settings& settings);
+
+}  // namespace quill

@@ -1,0 +1,80 @@
+#include "steps.h"
+
+#include "core/chains.h"
+#include "core/decoys.h"
+#include "core/files.h"
+#include "core/task_text.h"
+#include "core/tree.h"
+#include "writers/program_file.h"
+
+namespace quill {
+
+namespace {
+
+// The folder list in the log, one line per folder, the whole trimmed.
+void LogFolders(Generator& g) {
+    std::string text;
+    for (size_t i = 0; i < g.SLDirs.size(); ++i) text += (i ? "\r\n" : "") + g.SLDirs[i];
+    g.ui.AddLog(Trim(text));
+    g.ui.AddLog(Format("Получили путей: %d", {std::to_string(g.SLDirs.size())}));
+}
+
+}  // namespace
+
+bool DoDirs(Generator& g) {
+    if (!CheckPaths(g)) return false;
+    g.SLDirs.clear();
+    if (FolderExists(g.Quill)) {
+        if (g.ui.AskBox(Format("Удалить со всем содержимым каталог: %s", {g.Quill}), "Внимание!",
+                        kBoxYesNo | kBoxIconQuestion) != kIdYes)
+            return false;
+        g.ui.AddLog(Format("Удаляем %s", {g.Quill}));
+        DeleteDirectory(g.Quill);
+    }
+    g.ui.AddLog(Format("Создаём %s", {g.Quill}));
+    if (!CreateFolder(g.Quill)) {
+        g.ui.AddLog(Format("Ошибка создания %s", {g.Quill}));
+        return false;
+    }
+    const int width = g.settings.count_sub_dir.value();
+    const int depth = g.settings.count_sub_level.value();
+    g.ui.AddLog(Format("Создаем дерево в %s", {g.Quill}));
+    MakeTree(g, g.Quill, width, width, depth);
+    LogFolders(g);
+    return !g.SLDirs.empty();
+}
+
+bool ReadDir(Generator& g) {
+    if (!CheckPaths(g)) return false;
+    g.SLDirs.clear();
+    if (FolderExists(g.Quill)) {
+        g.ui.AddLog("Считываем дерево в " + g.Quill);
+        ReadTree(g, g.Quill);
+    } else {
+        g.ui.AddLog(Format("Нет %s", {g.Quill}));
+    }
+    LogFolders(g);
+    return !g.SLDirs.empty();
+}
+
+void DoFiles(Generator& g) {
+    if (g.SLDirs.empty()) {
+        g.ui.ShowMessage("Нет списка путей!");
+        return;
+    }
+    g.SLTextBegin.clear();
+    g.SLAnswer.clear();
+    const ChainCounts chains = HidePhrases(g, Caller::StepPage);
+    g.ui.AddLog(Format("Спрятано фраз: %d, создано файлов: %d",
+                       {std::to_string(chains.phrases), std::to_string(chains.written)}));
+    if (chains.failed > 0) g.ui.AddLog(Format("Ошибок создания файла: %d", {std::to_string(chains.failed)}));
+    if (g.ui.StopRequested()) return;
+    SaveTaskText(g.Quill, g.SLTextBegin);
+    SaveTaskProgram(g.Quill, g.SLTextBegin, g.env);
+    SaveAnswers(g.Quill, g.SLAnswer);
+    g.settings.count_blank.Set(3 * chains.written);
+}
+
+void DoBlank(Generator& g) { WriteDecoys(g, Caller::StepPage); }
+
+}  // namespace quill

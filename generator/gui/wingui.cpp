@@ -1,0 +1,253 @@
+#include "wingui.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+namespace quill::gui {
+
+std::wstring Widen(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring out(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), length);
+    return out;
+}
+
+std::string Narrow(std::wstring_view utf16) {
+    if (utf16.empty()) return {};
+    const int size = static_cast<int>(utf16.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, out.data(), length, nullptr, nullptr);
+    return out;
+}
+
+RECT Bounds(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
+
+Font::Font(const wchar_t* face, int points, bool bold) {
+    HDC screen = GetDC(nullptr);
+    const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    font_ = CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face);
+}
+
+Font::~Font() {
+    if (font_) DeleteObject(font_);
+}
+
+std::string Control::Text() const {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<size_t>(std::max(got, 0)));
+    return Narrow(text);
+}
+
+void Control::SetText(std::string_view utf8) { SetWindowTextW(hwnd, Widen(utf8).c_str()); }
+void Control::SetEnabled(bool enabled) { EnableWindow(hwnd, enabled ? TRUE : FALSE); }
+bool Control::IsEnabled() const { return IsWindowEnabled(hwnd) != FALSE; }
+void Control::SetVisible(bool visible) { ShowWindow(hwnd, visible ? SW_SHOW : SW_HIDE); }
+void Control::SetFont(HFONT font) { SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
+
+void Control::CreateControl(const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND parent, int id,
+                            std::string_view text, RECT bounds, HFONT font) {
+    hwnd = CreateWindowExW(exStyle, windowClass, Widen(text).c_str(), style | WS_CHILD | WS_VISIBLE, bounds.left,
+                           bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (font) SetFont(font);
+}
+
+void Button::Create(const ButtonCreateArgs& args) {
+    CreateControl(L"BUTTON", WS_TABSTOP | (args.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0, args.parent,
+                  args.id, args.text, args.bounds, args.font);
+}
+
+void Button::OnCommand(int code) {
+    if (code == BN_CLICKED && onClick) onClick();
+}
+
+void Edit::Create(const EditCreateArgs& args) {
+    // A rich edit, not a plain EDIT: Wine's plain edit control crashes while
+    // laying out some Cyrillic text (in its Uniscribe path), the rich edit
+    // does not; on Windows both behave alike.
+    static const HMODULE richEdit = LoadLibraryW(L"msftedit.dll");
+    (void)richEdit;
+    DWORD style = WS_TABSTOP | ES_LEFT;
+    if (args.multiLine) style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+    else style |= ES_AUTOHSCROLL;
+    if (args.readOnly) style |= ES_READONLY;
+    if (args.vScroll) style |= WS_VSCROLL;
+    if (args.numbersOnly) style |= ES_NUMBER;
+    CreateControl(MSFTEDIT_CLASS, style, args.border ? WS_EX_CLIENTEDGE : 0, args.parent, args.id, "", args.bounds,
+                  args.font);
+    SendMessageW(hwnd, EM_SETTEXTMODE, TM_PLAINTEXT, 0);  // pasted text comes in plain
+    SendMessageW(hwnd, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);    // a long run log holds much text
+    if (!args.border) SendMessageW(hwnd, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
+    SetText(args.text);
+    SendMessageW(hwnd, EM_SETEVENTMASK, 0, ENM_CHANGE);
+}
+
+void Edit::OnCommand(int code) {
+    if (code == EN_CHANGE && onChange) onChange();
+}
+
+void Edit::Append(std::string_view utf8) {
+    const std::wstring text = Widen(utf8);
+    GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    const LRESULT end = SendMessageW(hwnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
+    SendMessageW(hwnd, EM_SETSEL, static_cast<WPARAM>(end), end);
+    SendMessageW(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(hwnd, WM_VSCROLL, SB_BOTTOM, 0);
+}
+
+void Label::Create(const LabelCreateArgs& args) {
+    CreateControl(L"STATIC", (args.alignRight ? SS_RIGHT : SS_LEFT) | SS_NOPREFIX, 0, args.parent, args.id,
+                  args.text, args.bounds, args.font);
+    textColor = args.color;
+}
+
+void SpinEdit::Create(const SpinEditCreateArgs& args) {
+    min = args.min;
+    max = args.max;
+    CreateControl(L"EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL | ES_NUMBER, WS_EX_CLIENTEDGE, args.parent, args.id,
+                  std::to_string(std::clamp(args.value, min, max)), args.bounds, args.font);
+    upDown = CreateWindowExW(0, UPDOWN_CLASSW, L"",
+                             WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
+                             0, 0, 0, 0, args.parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd), 0);
+    SendMessageW(upDown, UDM_SETRANGE32, static_cast<WPARAM>(min), max);
+    SendMessageW(upDown, UDM_SETPOS32, 0, std::clamp(args.value, min, max));
+}
+
+int SpinEdit::Value(int fallback) const {
+    const std::string text = Text();
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return fallback;
+    return static_cast<int>(std::clamp<long long>(value, min, max));
+}
+
+void SpinEdit::SetValue(int value) {
+    SendMessageW(upDown, UDM_SETPOS32, 0, std::clamp(value, min, max));
+    SetText(std::to_string(std::clamp(value, min, max)));
+}
+
+void TabControl::Create(const TabControlCreateArgs& args) {
+    CreateControl(WC_TABCONTROLW, WS_CLIPSIBLINGS | WS_TABSTOP, 0, args.parent, args.id, "", args.bounds, args.font);
+    if (args.tabHeight > 0) SendMessageW(hwnd, TCM_SETITEMSIZE, 0, MAKELPARAM(0, args.tabHeight));
+}
+
+LRESULT TabControl::OnNotify(NMHDR* header) {
+    if (header->code == static_cast<UINT>(TCN_SELCHANGE) && onSelectionChanged) onSelectionChanged();
+    return 0;
+}
+
+void TabControl::AddTab(std::string_view text, LPARAM tag) {
+    std::wstring wide = Widen(text);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT | TCIF_PARAM;
+    item.pszText = wide.data();
+    item.lParam = tag;
+    SendMessageW(hwnd, TCM_INSERTITEMW, static_cast<WPARAM>(Count()), reinterpret_cast<LPARAM>(&item));
+}
+
+void TabControl::RemoveTabsFrom(int index) {
+    while (Count() > index) SendMessageW(hwnd, TCM_DELETEITEM, static_cast<WPARAM>(Count() - 1), 0);
+}
+
+int TabControl::Count() const { return static_cast<int>(SendMessageW(hwnd, TCM_GETITEMCOUNT, 0, 0)); }
+int TabControl::Selected() const { return static_cast<int>(SendMessageW(hwnd, TCM_GETCURSEL, 0, 0)); }
+
+void TabControl::Select(int index) {
+    SendMessageW(hwnd, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (onSelectionChanged) onSelectionChanged();
+}
+
+LPARAM TabControl::TagOf(int index) const {
+    TCITEMW item{};
+    item.mask = TCIF_PARAM;
+    SendMessageW(hwnd, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    return item.lParam;
+}
+
+RECT TabControl::PageBounds() const {
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&rect), 2);
+    SendMessageW(hwnd, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&rect));
+    return rect;
+}
+
+namespace {
+
+LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (HandleContainerMessage(hwnd, message, wParam, lParam, result)) return result;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+const wchar_t* PanelClass() {
+    static const wchar_t* name = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = PanelProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = L"QuillPanel";
+        RegisterClassExW(&wc);
+        return L"QuillPanel";
+    }();
+    return name;
+}
+
+Control* WrapperOf(HWND child) {
+    return child ? reinterpret_cast<Control*>(GetWindowLongPtrW(child, GWLP_USERDATA)) : nullptr;
+}
+
+}  // namespace
+
+void Panel::Create(const PanelCreateArgs& args) {
+    CreateControl(PanelClass(), WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, args.parent, args.id, "",
+                  args.bounds, nullptr);
+}
+
+bool HandleContainerMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    (void)hwnd;
+    switch (message) {
+        case WM_COMMAND:
+            if (Control* control = WrapperOf(reinterpret_cast<HWND>(lParam))) {
+                control->OnCommand(HIWORD(wParam));
+                result = 0;
+                return true;
+            }
+            return false;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (Control* control = WrapperOf(header->hwndFrom)) {
+                result = control->OnNotify(header);
+                return true;
+            }
+            return false;
+        }
+        case WM_CTLCOLORSTATIC: {
+            Control* control = WrapperOf(reinterpret_cast<HWND>(lParam));
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            if (control && control->textColor != CLR_INVALID) SetTextColor(dc, control->textColor);
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace quill::gui

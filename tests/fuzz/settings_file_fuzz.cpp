@@ -1,0 +1,36 @@
+// Fuzz target of the settings-file reader: any bytes either load or are
+// refused with SettingsFileError, and what loads writes back to the same file.
+#include "core/settings_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    quill::IniFile ini;
+    try {
+        ini = quill::ParseIni(bytes);
+    } catch (const quill::SettingsFileError&) {
+        return 0;
+    }
+    quill::Settings settings;
+    quill::ApplySettings(ini, settings);
+
+    // Written and read again, a file gives back the same sections and keys.
+    const quill::IniFile again = quill::ParseIni(quill::IniText(ini));
+    if (again.sections.size() != ini.sections.size()) std::abort();
+    for (std::size_t s = 0; s < ini.sections.size(); ++s) {
+        if (again.sections[s].name != ini.sections[s].name) std::abort();
+        if (again.sections[s].entries.size() != ini.sections[s].entries.size()) std::abort();
+        for (std::size_t e = 0; e < ini.sections[s].entries.size(); ++e)
+            if (again.sections[s].entries[e].key != ini.sections[s].entries[e].key ||
+                again.sections[s].entries[e].value != ini.sections[s].entries[e].value)
+                std::abort();
+    }
+    // Any list survives its own comma text.
+    const quill::Lines lines = quill::SplitLines(bytes);
+    if (quill::ParseCommaText(quill::CommaText(lines)) != lines) std::abort();
+    return 0;
+}

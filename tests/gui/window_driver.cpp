@@ -1,0 +1,534 @@
+// Drives the real generator window from outside, as a teacher would: finds
+// it, reads its controls, types into them, presses buttons and answers its
+// questions (FindWindowW, EnumChildWindows, WM_GETTEXT, WM_SETTEXT, BM_CLICK).
+// Every wait is bounded. Prints what it checks; exits 0 when all held.
+//
+//   window_driver list
+//   window_driver initial
+//   window_driver run FOLDER MARKER LOG      a run to its end and the close
+//   window_driver refusals FORBIDDEN NONEMPTY
+//   window_driver settings INI
+//   window_driver steps PARENT
+//   window_driver close
+//   window_driver browse FOLDER
+//   window_driver close-during-run FOLDER
+#include "control_ids.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ids = quill::gui::ids;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+int failures = 0;
+
+std::string Utf8(const std::wstring& w) {
+    if (w.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+std::wstring Wide(const std::string& s) {
+    if (s.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+void Check(bool ok, const std::string& what) {
+    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+    std::fflush(stdout);
+    if (!ok) ++failures;
+}
+
+std::wstring TextOf(HWND hwnd) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return L"<hung>";
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
+                        &got);
+    text.resize(got);
+    return text;
+}
+
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t name[128] = {};
+    GetClassNameW(hwnd, name, 128);
+    return name;
+}
+
+// Waits up to `seconds` for `done` to hold, checking every 100 ms.
+template <typename F>
+bool WaitFor(double seconds, F done) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+}
+
+HWND Control(HWND window, int id);
+
+// The generator window once it is shown with all its controls.
+HWND FindGenerator(double seconds) {
+    HWND found = nullptr;
+    WaitFor(seconds, [&] {
+        found = FindWindowW(ids::kWindowClass, ids::kCaption);
+        return found && IsWindowVisible(found) && Control(found, ids::kLog);
+    });
+    return found && IsWindowVisible(found) ? found : nullptr;
+}
+
+// A control of the window by its identifier, at any depth.
+HWND Control(HWND window, int id) {
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    struct Visit {
+        static BOOL CALLBACK Child(HWND child, LPARAM data) {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (GetDlgCtrlID(child) == s->id) {
+                s->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        }
+    };
+    EnumChildWindows(window, Visit::Child, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string Text(HWND window, int id) { return Utf8(TextOf(Control(window, id))); }
+
+void SetText(HWND window, int id, const std::string& text) {
+    const std::wstring wide = Wide(text);
+    SendMessageW(Control(window, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void Click(HWND window, int id) { SendMessageW(Control(window, id), BM_CLICK, 0, 0); }
+// For a button whose handler shows a modal dialog: the click must not wait for it.
+void PostClick(HWND window, int id) { PostMessageW(Control(window, id), BM_CLICK, 0, 0); }
+
+std::string Log(HWND window) { return Text(window, ids::kLog); }
+
+bool LogHas(HWND window, const std::string& piece) { return Log(window).find(piece) != std::string::npos; }
+
+// A visible message box or common dialog of the generator's process, with
+// the caption given (any caption when empty).
+HWND FindDialog(HWND owner, const std::wstring& caption) {
+    struct Search {
+        DWORD process;
+        const std::wstring* caption;
+        HWND found;
+    } search{0, &caption, nullptr};
+    GetWindowThreadProcessId(owner, &search.process);
+    struct Visit {
+        static BOOL CALLBACK Window(HWND hwnd, LPARAM data) {
+            auto* s = reinterpret_cast<Search*>(data);
+            DWORD process = 0;
+            GetWindowThreadProcessId(hwnd, &process);
+            if (process != s->process || !IsWindowVisible(hwnd) || ClassOf(hwnd) != L"#32770") return TRUE;
+            if (!s->caption->empty() && TextOf(hwnd) != *s->caption) return TRUE;
+            s->found = hwnd;
+            return FALSE;
+        }
+    };
+    EnumWindows(Visit::Window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The text of a message box (its static with the message).
+std::string DialogMessage(HWND dialog) {
+    HWND text = GetDlgItem(dialog, 0xFFFF);
+    return text ? Utf8(TextOf(text)) : "";
+}
+
+void PressDialogButton(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+int List(HWND window) {
+    struct Visit {
+        static BOOL CALLBACK Child(HWND child, LPARAM) {
+            std::printf("%4d %-20s %s %s\n", GetDlgCtrlID(child), Utf8(ClassOf(child)).c_str(),
+                        IsWindowVisible(child) ? "visible" : "hidden ", Utf8(TextOf(child)).substr(0, 60).c_str());
+            return TRUE;
+        }
+    };
+    EnumChildWindows(window, Visit::Child, 0);
+    return 0;
+}
+
+// Lines of a text, cut at CR LF, CR or LF (a rich edit may give either).
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += text[i];
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "|" : "") + lines[i];
+    return out;
+}
+
+int TabCount(HWND window) {
+    return static_cast<int>(SendMessageW(Control(window, ids::kPageControl), TCM_GETITEMCOUNT, 0, 0));
+}
+
+int Initial(HWND window) {
+    Check(Utf8(TextOf(window)) == "Quill", "caption Quill");
+    RECT client;
+    GetClientRect(window, &client);
+    Check(client.right == 741 && client.bottom == 368, "client area 741 x 368");
+    Check(TabCount(window) == 1, "one tab");
+    Check(IsWindowVisible(Control(window, ids::kPageSimple)) && !IsWindowVisible(Control(window, ids::kPageDir)) &&
+              !IsWindowVisible(Control(window, ids::kPageFiles)),
+          "only the page \"Создать файловое дерево\" is shown");
+    Check(Text(window, ids::kDir1) == "C:\\7class", "Dir1 holds C:\\7class");
+    Check(Join(Lines(Text(window, ids::kNote))) ==
+              "Генератор тренажера к уроку ФАЙЛОВАЯ СИСТЕМА КОМПЬЮТЕРА.|"
+              "Требуется найти спрятанные кусочки и составить фразу.|"
+              "Создайте на диске каталог (папку) для размещения  папок и файлов этого тренажера.",
+          "the three-line note");
+    Check(Text(window, ids::kLog) == "Лог...", "the log holds Лог...");
+    Check(Text(window, ids::kSimple) == "Создать папки и файлы тренажера", "the run button");
+    Check(!IsWindowVisible(Control(window, ids::kSaveIni)) && !IsWindowVisible(Control(window, ids::kLoadIni)),
+          "Save and Load are invisible");
+    return failures ? 1 : 0;
+}
+
+void WriteUtf8File(const std::string& path, const std::string& text) {
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// Every file under `folder`, as full paths.
+void ListFiles(const std::wstring& folder, std::vector<std::wstring>& files) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ListFiles(folder + L"\\" + name, files);
+        else files.push_back(folder + L"\\" + name);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+// The number after `prefix` in the first log line that starts with it; -1 when none.
+int NumberAfter(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (const std::string& line : lines)
+        if (line.rfind(prefix, 0) == 0) return std::atoi(line.c_str() + prefix.size());
+    return -1;
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A run into a missing folder: the question, the log to "ГОТОВО!", the
+// exercise on disk, and the window closing by itself about 10 s later.
+int Run(HWND window, const std::string& folder, const std::string& marker, const std::string& log_file) {
+    SetText(window, ids::kDir1, folder);
+    Click(window, ids::kSimple);
+    Check(!IsWindowEnabled(Control(window, ids::kSimple)), "the run button is disabled during the run");
+    HWND question = nullptr;
+    WaitFor(30, [&] { return (question = FindDialog(window, L"Внимание")) != nullptr; });
+    Check(question != nullptr, "the question \"Внимание\" is asked");
+    if (!question) return 1;
+    Check(Join(Lines(DialogMessage(question))) == "Путь " + folder + "\\ не существует.|Попытаться создать?",
+          "the question names the folder");
+    PressDialogButton(question, IDYES);
+    const auto started = Clock::now();
+    const bool finished = WaitFor(600, [&] { return LogHas(window, "ГОТОВО!"); });
+    const auto done = Clock::now();
+    Check(finished, "the log reaches ГОТОВО!");
+    std::printf("run time: %.1f s\n", std::chrono::duration<double>(done - started).count());
+    WriteUtf8File(marker, "done\n");  // the test script takes its screenshot now
+    if (!finished) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<std::string> log = Lines(Log(window));
+    WriteUtf8File(log_file, Log(window));
+    Check(log.size() > 8 && log[0] == "Лог..." && log[1] == "Путь " + folder + "\\ не существует." &&
+              log[2] == "Создаём " + folder + "\\" && log[3] == "Начинаем работу... Потребуется некоторое время...",
+          "the log starts as a run into a missing folder does");
+    Check(log.back() == "Открываем окно с каталогом: " + folder + "\\", "the log ends with the open-folder line");
+    Check(IsWindowEnabled(Control(window, ids::kSimple)) != FALSE, "the run button is enabled again");
+
+    const int written = NumberAfter(log, "Спрятано фраз: 10, создано файлов: ");
+    const int decoys = NumberAfter(log, "Cоздано файлов пустышек: ");
+    Check(written > 0 && decoys > 0, "the summary lines are there");
+    std::vector<std::wstring> files;
+    ListFiles(Wide(folder), files);
+    const bool task_program = FileExists(Wide(folder + "\\Задания.exe"));
+    std::printf("chain files %d, decoys %d, task program %s, files on disk %zu\n", written, decoys,
+                task_program ? "yes" : "no", files.size());
+    Check(static_cast<int>(files.size()) == written + decoys + (task_program ? 1 : 0),
+          "every file the log counts is on disk, and no other");
+    Check(!FileExists(Wide(folder + "\\Задание.txt")) && !FileExists(Wide(folder + "\\Ответы.txt")),
+          "no task or answer text in the exercise");
+
+    const bool closed = WaitFor(30, [&] { return !IsWindow(window); });
+    const double after = std::chrono::duration<double>(Clock::now() - done).count();
+    Check(closed && after > 8.5 && after < 20.0, "the window closes by itself about 10 s after ГОТОВО! (" +
+                                                     std::to_string(after) + " s)");
+    return failures ? 1 : 0;
+}
+
+// A forbidden folder and a folder that is not empty: their log lines, the
+// notice, and the window stays open.
+int Refusals(HWND window, const std::string& forbidden, const std::string& nonempty) {
+    SetText(window, ids::kDir1, forbidden);
+    Click(window, ids::kSimple);
+    Check(WaitFor(10, [&] { return LogHas(window, "Недопустимый каталог: " + forbidden + "\\"); }),
+          "a forbidden folder is refused in the log");
+    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kSimple)) != FALSE; }),
+          "the run button is enabled after the refusal");
+
+    SetText(window, ids::kDir1, nonempty);
+    Click(window, ids::kSimple);
+    HWND notice = nullptr;
+    WaitFor(10, [&] { return (notice = FindDialog(window, L"QuillSimple")) != nullptr; });
+    Check(notice != nullptr, "a notice is shown for a folder that is not empty");
+    if (notice) {
+        Check(DialogMessage(notice) ==
+                  "В этом каталоге уже есть какие-то данные... Выберите или создайте пустой каталог.",
+              "the notice's text");
+        PressDialogButton(notice, IDOK);
+    }
+    Check(WaitFor(10, [&] { return LogHas(window, "Не пустой каталог: " + nonempty + "\\"); }),
+          "the folder that is not empty is named in the log");
+    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kSimple)) != FALSE; }),
+          "the run button is enabled after the notice");
+    const std::vector<std::string> log = Lines(Log(window));
+    Check(log.size() == 3, "the log holds the two refusals and nothing else: " + Join(log));
+    return failures ? 1 : 0;
+}
+
+// The settings file's Save or Load dialog: types `path` and presses its OK.
+bool AnswerFileDialog(HWND window, const std::string& path) {
+    HWND dialog = nullptr;
+    WaitFor(20, [&] { return (dialog = FindDialog(window, L"")) != nullptr; });
+    if (!dialog) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    HWND name = GetDlgItem(dialog, 0x47C);  // cmb13: the file-name box of the explorer-style dialog
+    if (!name) name = GetDlgItem(dialog, 0x480);  // edt1
+    if (!name) return false;
+    const std::wstring wide = Wide(path);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    return WaitFor(20, [&] { return !IsWindow(dialog); });
+}
+
+struct StepControls {
+    std::string dir_names, file_names, phrases, start_dir, quill, width, depth;
+};
+
+StepControls ReadStepControls(HWND window) {
+    return {Join(Lines(Text(window, ids::kDirNames))), Join(Lines(Text(window, ids::kFileNames))),
+            Join(Lines(Text(window, ids::kPhrases))), Text(window, ids::kStartDir), Text(window, ids::kQuill),
+            Text(window, ids::kCountSubDir), Text(window, ids::kCountSubLevel)};
+}
+
+void WriteStepControls(HWND window, const StepControls& c, const char* line_break) {
+    const auto lines = [&](const std::string& joined) {
+        std::string out;
+        for (char ch : joined) out += ch == '|' ? std::string(line_break) : std::string(1, ch);
+        return out;
+    };
+    SetText(window, ids::kDirNames, lines(c.dir_names));
+    SetText(window, ids::kFileNames, lines(c.file_names));
+    SetText(window, ids::kPhrases, lines(c.phrases));
+    SetText(window, ids::kStartDir, c.start_dir);
+    SetText(window, ids::kQuill, c.quill);
+    SetText(window, ids::kCountSubDir, c.width);
+    SetText(window, ids::kCountSubLevel, c.depth);
+}
+
+bool Same(const StepControls& a, const StepControls& b) {
+    return a.dir_names == b.dir_names && a.file_names == b.file_names && a.start_dir == b.start_dir &&
+           a.quill == b.quill && a.width == b.width && a.depth == b.depth;
+}
+
+// The switch shows the step pages; Save and Load through them give the same
+// controls back. Phrases of the file cannot hold "|" here, as the lists are
+// joined with it: they are compared separately.
+int Settings(HWND window, const std::string& ini) {
+    PostMessageW(window, WM_SYSCOMMAND, ids::kStepPagesCommand, 0);
+    Check(WaitFor(10, [&] { return TabCount(window) == 3; }), "the switch shows the two step pages");
+    Check(IsWindowVisible(Control(window, ids::kSaveIni)) && IsWindowVisible(Control(window, ids::kLoadIni)),
+          "Save and Load are shown");
+    Check(Text(window, ids::kDirNamesLabel) == "Имена каталогов [18]:" &&
+              Text(window, ids::kFileNamesLabel) == "Список имен файлов [6]:" &&
+              Text(window, ids::kPhrasesLabel) == "Список фраз (разделитель на фрагменты символ \"|\") [10]:",
+          "the list counters show 18, 6 and 10");
+
+    const StepControls saved{"школа|my docs|x", "f1|f2", "", "C:\\", "Мой тренажер", "3", "2"};
+    WriteStepControls(window, saved, "\r\n");
+    const std::string phrases = "один два\r\nСказал \"да\", потом нет";
+    SetText(window, ids::kPhrases, phrases);
+    Check(Text(window, ids::kDirNamesLabel) == "Имена каталогов [3]:", "the counter follows the list");
+    PostClick(window, ids::kSaveIni);
+    Check(AnswerFileDialog(window, ini), "the Save dialog takes the file name");
+    Check(WaitFor(10, [&] { return FileExists(Wide(ini)); }), "the settings file is written");
+
+    WriteStepControls(window, {"q", "z", "", "D:\\", "other", "9", "9"}, "\r\n");
+    SetText(window, ids::kPhrases, "zzz");
+    PostClick(window, ids::kLoadIni);
+    Check(AnswerFileDialog(window, ini), "the Load dialog takes the file name");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const StepControls loaded = ReadStepControls(window);
+    Check(Same(loaded, {saved.dir_names, saved.file_names, "", saved.start_dir, saved.quill, saved.width, saved.depth}),
+          "Load gives the saved controls back: " + loaded.dir_names + " / " + loaded.file_names + " / " +
+              loaded.start_dir + " / " + loaded.quill + " / " + loaded.width + " / " + loaded.depth);
+    Check(loaded.phrases == "один два|Сказал \"да\", потом нет", "Load gives the phrases back: " + loaded.phrases);
+    return failures ? 1 : 0;
+}
+
+// The step pages' buttons in the real window: a tree, then the files.
+int Steps(HWND window, const std::string& parent) {
+    if (TabCount(window) != 3) PostMessageW(window, WM_SYSCOMMAND, ids::kStepPagesCommand, 0);
+    Check(WaitFor(10, [&] { return TabCount(window) == 3; }), "the step pages are shown");
+    SetText(window, ids::kStartDir, parent);
+    SetText(window, ids::kQuill, "steps");
+    SetText(window, ids::kCountSubDir, "2");
+    SetText(window, ids::kCountSubLevel, "2");
+    SetText(window, ids::kPhrases, "раз|два|три\r\nfour|five");
+    Click(window, ids::kDoDirs);
+    Check(!IsWindowEnabled(Control(window, ids::kDoFiles)), "the step buttons are disabled while a step runs");
+    Check(WaitFor(60, [&] { return LogHas(window, "Получили путей: "); }), "the tree step logs its folders");
+    Check(WaitFor(10, [&] {
+              return SendMessageW(Control(window, ids::kPageControl), TCM_GETCURSEL, 0, 0) == 2;
+          }),
+          "a finished tree step brings the files page forward");
+    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kDoFiles)) != FALSE; }),
+          "the step buttons are enabled again");
+    Click(window, ids::kDoFiles);
+    Check(WaitFor(60, [&] { return LogHas(window, "Спрятано фраз: 2, создано файлов: "); }), "the files step ends");
+    Check(WaitFor(10, [&] { return FileExists(Wide(parent + "\\steps\\Ответы.txt")); }),
+          "the files step writes the answers");
+    Check(FileExists(Wide(parent + "\\steps\\Задание.txt")), "the files step writes the task text");
+    Check(WaitFor(10, [&] { return Text(window, ids::kCountBlank) != "5"; }),
+          "the files step sets the decoy count: " + Text(window, ids::kCountBlank));
+    return failures ? 1 : 0;
+}
+
+// True when some control of `dialog` shows exactly `text`.
+bool DialogShows(HWND dialog, const std::string& text) {
+    struct Search {
+        std::wstring text;
+        bool found;
+    } search{Wide(text), false};
+    struct Visit {
+        static BOOL CALLBACK Child(HWND child, LPARAM data) {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (TextOf(child) == s->text) s->found = true;
+            return !s->found;
+        }
+    };
+    EnumChildWindows(dialog, Visit::Child, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The folder-browse button: the dialog starts at the trimmed folder of the
+// edit; Cancel changes nothing, OK writes the chosen folder back.
+int Browse(HWND window, const std::string& folder) {
+    SetText(window, ids::kDir1, "  " + folder + "  ");
+    for (const int button : {IDCANCEL, IDOK}) {
+        PostClick(window, ids::kBrowse);
+        HWND dialog = nullptr;
+        WaitFor(20, [&] { return (dialog = FindDialog(window, L"")) != nullptr; });
+        Check(dialog != nullptr, "the folder dialog opens");
+        if (!dialog) return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        Check(DialogShows(dialog, "Укажите путь для создания каталога с задиниями:"), "the dialog's status text");
+        PressDialogButton(dialog, button);
+        Check(WaitFor(20, [&] { return !IsWindow(dialog); }), "the dialog closes");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (button == IDCANCEL)
+            Check(Text(window, ids::kDir1) == "  " + folder + "  ", "Cancel leaves the folder as typed");
+        else
+            Check(Text(window, ids::kDir1) == folder, "OK writes the start folder back: " + Text(window, ids::kDir1));
+    }
+    return failures ? 1 : 0;
+}
+
+int Close(HWND window) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    Check(WaitFor(20, [&] { return !IsWindow(window); }), "the window closes");
+    return failures ? 1 : 0;
+}
+
+// Closing the window while a run writes files: the run stops after the file
+// in hand and the program ends normally.
+int CloseDuringRun(HWND window, const std::string& folder) {
+    DWORD process_id = 0;
+    GetWindowThreadProcessId(window, &process_id);
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
+    SetText(window, ids::kDir1, folder);
+    Click(window, ids::kSimple);
+    Check(WaitFor(120, [&] { return LogHas(window, "Сохраняем файлы ."); }), "the run is writing files");
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    Check(WaitFor(60, [&] { return !IsWindow(window); }), "the window closes during the run");
+    DWORD code = 1;
+    if (process) {
+        Check(WaitForSingleObject(process, 30000) == WAIT_OBJECT_0, "the program ends");
+        GetExitCodeProcess(process, &code);
+        CloseHandle(process);
+    }
+    Check(code == 0, "the program ends with code 0");
+    return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(Utf8(argv[i]));
+    if (args.empty()) return 2;
+    HWND window = FindGenerator(60);
+    if (!window) {
+        std::printf("FAILED: no generator window within 60 s\n");
+        return 1;
+    }
+    const std::string& command = args[0];
+    if (command == "list") return List(window);
+    if (command == "initial") return Initial(window);
+    if (command == "run" && args.size() == 4) return Run(window, args[1], args[2], args[3]);
+    if (command == "refusals" && args.size() == 3) return Refusals(window, args[1], args[2]);
+    if (command == "settings" && args.size() == 2) return Settings(window, args[1]);
+    if (command == "steps" && args.size() == 2) return Steps(window, args[1]);
+    if (command == "close" && args.size() == 1) return Close(window);
+    if (command == "browse" && args.size() == 2) return Browse(window, args[1]);
+    if (command == "close-during-run" && args.size() == 2) return CloseDuringRun(window, args[1]);
+    std::printf("unknown command %s\n", command.c_str());
+    return 2;
+}

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Drives the real generator window under Wine with window_driver.exe:
+# its start, a complete run that ends with the window closing by itself,
+# the refusals, the folder dialog, the step pages with the settings file,
+# and a close in the middle of a run. Saves screenshots of the window before
+# and after a run and of the step pages.
+#   window_test.sh WINE QUILLGEN_EXE DRIVER_EXE SCREENSHOT_DIR
+# Uses the Wine prefix and X display of the environment (test.sh sets them
+# up); started on its own it makes its own.
+set -euo pipefail
+wine=$1 quillgen=$2 driver=$3 shots=$4
+here=$(cd "$(dirname "$0")" && pwd)
+if [[ -z "${WINEPREFIX:-}" || -z "${DISPLAY:-}" ]]; then
+  cd "$here/../.." && source scripts/wine-env.sh && wine_env_start && trap wine_env_stop EXIT
+fi
+export WINEDEBUG=-all LC_ALL=ru_RU.UTF-8
+
+root="$WINEPREFIX/drive_c/quill-window-test"
+win_root='C:\quill-window-test'
+rm -rf "$root"
+mkdir -p "$root" "$shots"
+cd "$root"
+
+quillgen_pid=
+start_window() {
+  "$wine" "$quillgen" >/dev/null 2>&1 &
+  quillgen_pid=$!
+  for _ in $(seq 1 60); do
+    window_id=$(xdotool search --name '^Quill$' 2>/dev/null | head -1 || true)
+    [[ -n "$window_id" ]] && return 0
+    sleep 1
+  done
+  echo "FAILED: the window did not appear"; return 1
+}
+# Waits (bounded) for the program to end after its window closed.
+wait_program_end() {
+  for _ in $(seq 1 30); do kill -0 "$quillgen_pid" 2>/dev/null || { wait "$quillgen_pid" || true; return 0; }; sleep 1; done
+  echo "FAILED: quillgen.exe still runs after its window closed"; return 1
+}
+drive() { timeout 900 "$wine" "$driver" "$@"; }
+
+echo "== the viewers carried as resources"
+/usr/bin/python3 - "$quillgen" <<'PY'
+import os, sys, pefile
+exe = sys.argv[1]
+pe = pefile.PE(exe)
+found = {}
+for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+    if kind.id != pefile.RESOURCE_TYPE["RT_RCDATA"]:
+        continue
+    for name in kind.directory.entries:
+        for lang in name.directory.entries:
+            data = pe.get_data(lang.data.struct.OffsetToData, lang.data.struct.Size)
+            found[(str(name.name), lang.id)] = data
+folder = os.path.dirname(exe)
+for name, file in (("TASKEXE", "task.exe"), ("CHAINLINK", "chainlink.exe")):
+    with open(os.path.join(folder, file), "rb") as f:
+        assert found.get((name, 1049)) == f.read(), name + " is not " + file + " in language 1049"
+print("ok: RT_RCDATA TASKEXE and CHAINLINK (1049) are task.exe and chainlink.exe")
+PY
+
+echo "== start and a complete run"
+start_window
+sleep 1
+drive initial
+import -window "$window_id" "$shots/quillgen-before.png"
+drive run "$win_root\\ex" "$win_root\\marker" "$win_root\\log.txt" &
+driver_pid=$!
+for _ in $(seq 1 900); do [[ -e "$root/marker" ]] && break; sleep 0.2; done
+import -window "$window_id" "$shots/quillgen-after.png" || echo "(no screenshot after the run)"
+wait "$driver_pid"
+wait_program_end
+# Every text file of the exercise is complete: it ends with its line break.
+bad=0
+while IFS= read -r -d '' f; do
+  [[ "$(tail -c 2 "$f" | od -An -tx1 | tr -d ' \n')" == 0d0a ]] || { echo "incomplete: $f"; bad=1; }
+done < <(find "$root/ex" -type f \( -name '*.txt' -o -name '*.mp4' \) -print0)
+((bad == 0)) && echo "ok: every text file of the exercise is complete"
+((bad == 0))
+
+echo "== refusals, step pages and the settings file"
+mkdir -p "$root/full" && echo x > "$root/full/a.txt"
+start_window
+drive refusals 'C:\Windows' "$win_root\\full"
+refused_at=$(date +%s)
+drive browse "$win_root"
+drive settings "$win_root\\settings.ini"
+/usr/bin/python3 - "$root/settings.ini" <<'PY'
+import configparser, sys
+ini = configparser.ConfigParser(interpolation=None)
+ini.optionxform = str
+with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
+    raw = f.read()
+assert raw.endswith("\r\n\r\n"), "lines end in CR LF and the section with an empty line"
+ini.read_string(raw)
+q = ini["Quill"]
+assert list(q.keys()) == ["DirName", "FileName", "StartDir", "Quill", "CountSubDir", "CountSubLevel", "Text"], list(q.keys())
+assert q["DirName"] == 'школа,"my docs",x', q["DirName"]
+assert q["Quill"] == "Мой тренажер" and q["CountSubDir"] == "3" and q["CountSubLevel"] == "2"
+assert q["Text"] == '"один два","Сказал ""да"", потом нет"', q["Text"]
+print("ok: Python's configparser reads the settings file the window saved")
+PY
+drive steps "$win_root"
+import -window "$window_id" "$shots/quillgen-steps.png" || echo "(no screenshot of the step pages)"
+while (( $(date +%s) - refused_at < 12 )); do sleep 1; done
+if xdotool search --name '^Quill$' >/dev/null; then
+  echo "ok: the window stays open after the refusals"
+else
+  echo "FAILED: the window closed after the refusals"; exit 1
+fi
+drive close
+wait_program_end
+
+echo "== closing the window during a run"
+mkdir -p "$root/cl"
+start_window
+drive close-during-run "$win_root\\cl"
+wait_program_end
+bad=0
+while IFS= read -r -d '' f; do
+  [[ "$(tail -c 2 "$f" | od -An -tx1 | tr -d ' \n')" == 0d0a ]] || { echo "half-written: $f"; bad=1; }
+done < <(find "$root/cl" -type f \( -name '*.txt' -o -name '*.mp4' \) -print0)
+((bad == 0)) && echo "ok: no half-written text file after the close"
+((bad == 0))
+echo "window tests passed; screenshots in $shots"

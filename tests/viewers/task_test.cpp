@@ -227,28 +227,38 @@ TEST(Task, NothingCanBeCopiedFromTheView) {
     ASSERT_NE(copy.view, nullptr);
     const std::wstring sentinel = L"буфер обмена до теста";
     ASSERT_TRUE(SetClipboardText(sentinel));
-    SetForegroundWindow(copy.window);
-    SetFocus(copy.view);
 
     RECT r;
     GetWindowRect(copy.view, &r);
     POINT inside{r.left + 40, r.top + 12};
-    SetCursorPos(inside.x, inside.y);
-    INPUT drag[3]{};
-    drag[0].type = drag[1].type = drag[2].type = INPUT_MOUSE;
-    drag[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    drag[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    drag[1].mi.dx = (r.left + 300) * 65535 / GetSystemMetrics(SM_CXSCREEN);
-    drag[1].mi.dy = (r.top + 12) * 65535 / GetSystemMetrics(SM_CYSCREEN);
-    drag[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(3, drag, sizeof(INPUT));
     CHARRANGE sel{};
-    WaitFor(
-        [&] {
-            SendWithRemoteBuffer(copy.view, EM_EXGETSEL, 0, 0, &sel, sizeof(sel));
-            return sel.cpMax > sel.cpMin;
-        },
-        3s);
+    // Synthetic input reaches the view only once it is in front; a drag that
+    // went elsewhere is tried again, a few times at most.
+    for (int attempt = 0; attempt < 3 && sel.cpMax <= sel.cpMin; ++attempt) {
+        SetForegroundWindow(copy.window);
+        SetFocus(copy.view);
+        SetCursorPos(inside.x, inside.y);
+        Sleep(100);
+        INPUT step{};
+        step.type = INPUT_MOUSE;
+        step.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        SendInput(1, &step, sizeof(INPUT));
+        Sleep(50);
+        step.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        step.mi.dx = (r.left + 300) * 65535 / GetSystemMetrics(SM_CXSCREEN);
+        step.mi.dy = (r.top + 12) * 65535 / GetSystemMetrics(SM_CYSCREEN);
+        SendInput(1, &step, sizeof(INPUT));
+        Sleep(50);
+        step.mi = {};
+        step.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(1, &step, sizeof(INPUT));
+        WaitFor(
+            [&] {
+                SendWithRemoteBuffer(copy.view, EM_EXGETSEL, 0, 0, &sel, sizeof(sel));
+                return sel.cpMax > sel.cpMin;
+            },
+            2s);
+    }
     EXPECT_GT(sel.cpMax, sel.cpMin) << "a mouse drag selects text";
 
     // Keys reach the view: Ctrl+A selects everything.

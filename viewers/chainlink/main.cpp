@@ -29,7 +29,7 @@ constexpr int kLabelIds = 300;
 // The five labels, top-aligned one below another in this order.
 enum LabelIndex { kLabel1, kCaptionFragment, kFragment, kCaptionNext, kNext, kLabelCount };
 
-struct LabelSpec {
+struct LabelLayout {
     RECT margins;  // left, top, right, bottom
     int char_height;
     bool bold;
@@ -39,7 +39,7 @@ struct LabelSpec {
 };
 
 constexpr COLORREF kNavy = RGB(0, 0, 128);
-constexpr LabelSpec kLabels[kLabelCount] = {
+constexpr LabelLayout kLabels[kLabelCount] = {
     {{10, 10, 10, 10}, 27, true, RGB(0, 128, 0), L"Прикладные программы называют приложениями",
      L"ЭТО ИСПОЛНЯЕМЫЙ ФАЙЛ (ПРОГРАММА)."},
     {{10, 10, 10, 3}, 21, false, kNavy, nullptr, L""},
@@ -93,16 +93,16 @@ void CreateControls(TForm1& form) {
     form.window_font = CreatePixelFont(L"Tahoma", 11, false);
     form.tooltips = CreateTooltips(form.hwnd);
     for (int i = 0; i < kLabelCount; ++i) {
-        const LabelSpec& spec = kLabels[i];
-        form.label_fonts[i] = CreatePixelFont(L"Tahoma", spec.char_height, spec.bold);
+        const LabelLayout& layout = kLabels[i];
+        form.label_fonts[i] = CreatePixelFont(L"Tahoma", layout.char_height, layout.bold);
         LabelArgs args;
         args.parent = form.hwnd;
         args.id = kLabelIds + i;
-        args.text = spec.text;
+        args.text = layout.text;
         args.font = form.label_fonts[i].get();
         form.labels[i] = CreateLabel(args);
         form.label_heights[i] = TextHeight(form.hwnd, form.label_fonts[i].get());
-        if (spec.hint) AddTooltip(form.tooltips, form.hwnd, form.labels[i], spec.hint);
+        if (layout.hint) AddTooltip(form.tooltips, form.hwnd, form.labels[i], layout.hint);
     }
     form.bubble = SpeechBubbleGlyph();
     form.door = ExitDoorGlyph();

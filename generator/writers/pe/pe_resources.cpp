@@ -8,7 +8,7 @@ namespace quill::pe {
 
 namespace {
 
-// Offsets of the fields we read or change (PE/COFF specification).
+// Offsets of the fields we read or change, as the PE/COFF format lays them out.
 constexpr std::uint32_t kCoffPointerToSymbolTable = 8;
 constexpr std::uint32_t kCoffNumberOfSections = 2;
 constexpr std::uint32_t kCoffSizeOfOptionalHeader = 16;

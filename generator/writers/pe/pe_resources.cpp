@@ -204,6 +204,8 @@ private:
         const std::uint32_t rva = Get32(bytes_, at), size = Get32(bytes_, at + 4);
         std::uint64_t file_offset = 0;
         if (!RvaToOffset(sections_, rva, size, file_offset)) Fail("a resource's data lies outside the sections");
+        // A section without raw data has an unchecked file offset; empty data may still point there.
+        Need(bytes_, file_offset, size, "a resource's data");
         // Entries sharing their bytes could multiply a small file into gigabytes.
         total_data_ += size;
         if (total_data_ > bytes_.size()) Fail("the resources' data add up to more than the file holds");

@@ -216,6 +216,8 @@ TEST(PeResources, RefusesMalformedImagesWithAClearError) {
     const std::uint32_t name_table = root + (Get32(good, type_table + 20) & 0x7FFFFFFF);
     const std::uint32_t data_entry = root + (Get32(good, name_table + 20) & 0x7FFFFFFF);
 
+    ASSERT_EQ(image.sections[4].size_of_raw_data, 0u) << image.sections[4].name;
+
     struct Case {
         const char* what;
         std::function<void(std::string&)> damage;
@@ -252,6 +254,14 @@ TEST(PeResources, RefusesMalformedImagesWithAClearError) {
          "data lies outside the sections"},
         {"data longer than its section", [&](std::string& b) { Put32(b, data_entry + 4, 0x100000); },
          "data lies outside the sections"},
+        {"empty data in a section with no bytes in the file",
+         [&](std::string& b) {
+             const std::size_t bss = table + 40 * 4;  // no raw data, so its file offset goes unchecked
+             Put32(b, bss + 20, 0x7FFFFF00);
+             Put32(b, data_entry, Get32(b, bss + 12));
+             Put32(b, data_entry + 4, 0);
+         },
+         "data lies past the end"},
         {"number above 65535", [&](std::string& b) { Put32(b, type_table + 16, 0x12345); }, "larger than 65535"},
         {"every entry's data is the whole .text",
          [&](std::string& b) {

@@ -1,22 +1,29 @@
-# Runs the fuzz target for SECONDS with a corpus seeded from the directories
-# in SEEDS ("|"-separated). A crash fails the test and leaves its input in
-# WORK; copy it into regressions/ to keep it as a test case.
+# Runs the fuzz target for RUNS inputs from a fixed seed, so a run is the same
+# on every machine, and for at most SECONDS on a slow one, with a corpus
+# seeded from the directories in SEEDS ("|"-separated). A crash fails the
+# test and leaves its input in WORK; copy it into regressions/ to keep it as
+# a test case. Longer runs by hand:
+#   pe_fuzz -max_total_time=600 -jobs=2 <corpus dir>
 file(REMOVE_RECURSE ${WORK}/corpus)
 file(MAKE_DIRECTORY ${WORK}/corpus)
 string(REPLACE "|" ";" seeds "${SEEDS}")
+set(index 0)
 foreach(dir ${seeds})
+  math(EXPR index "${index} + 1")
   file(GLOB files ${dir}/*.exe ${dir}/crash-* ${dir}/case-*)
   foreach(f ${files})
-    file(COPY ${f} DESTINATION ${WORK}/corpus)
+    # Both targets build programs of the same names: keep them apart.
+    get_filename_component(name ${f} NAME)
+    file(COPY_FILE ${f} ${WORK}/corpus/${index}-${name})
   endforeach()
 endforeach()
 execute_process(
-  COMMAND ${FUZZER} -max_total_time=${SECONDS} -max_len=131072 -timeout=10 -rss_limit_mb=2048
+  COMMAND ${FUZZER} -seed=1 -runs=${RUNS} -max_total_time=${SECONDS} -max_len=131072 -timeout=10 -rss_limit_mb=2048
           -artifact_prefix=${WORK}/ ${WORK}/corpus
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "The fuzz target failed (${result}):\n${output}")
 endif()
-string(REGEX MATCH "#[0-9]+[^\n]*DONE[^\n]*" done "${output}")
+string(REGEX MATCH "Done [0-9]+ runs[^\n]*" done "${output}")
 message(STATUS "pe_fuzz: ${done}")

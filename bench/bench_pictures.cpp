@@ -20,8 +20,8 @@ const FragmentRequest kChain = {"Плохой учитель преподнос�
                                 "C:\\Users\\Учитель\\Тренажёр\\Папка 3\\Подпапка 7\\отчёт12.docx", 1};
 
 const Canvas& Background(int n) {
-    static PictureCache cache;
-    return CachedBackground(cache, n);
+    static PictureCache cache("");
+    return cache.Background(n);
 }
 
 void Paint(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "core/decoys.h"
 #include "core/files.h"
 #include "core/tree.h"
+#include "writers/picture.h"
 #include "writers/program_file.h"
 
 namespace quill {
@@ -41,6 +42,8 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
         }
     }
     g.ui.AddLog("Начинаем работу... Потребуется некоторое время...");
+    // The pictures take the most time: the second core starts on them now.
+    PicturesOf(g.env).PrepareAll();
 
     g.SLDirs.clear();
     const int width = g.settings.count_sub_dir.value();

@@ -5,6 +5,7 @@
 #include "core/files.h"
 #include "core/task_text.h"
 #include "core/tree.h"
+#include "writers/picture.h"
 #include "writers/program_file.h"
 
 namespace quill {
@@ -62,6 +63,7 @@ void DoFiles(Generator& g) {
         g.ui.ShowMessage("Нет списка путей!");
         return;
     }
+    PicturesOf(g.env).PrepareAll();
     g.SLTextBegin.clear();
     g.SLAnswer.clear();
     const ChainCounts chains = HidePhrases(g, Caller::StepPage);

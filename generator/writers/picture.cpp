@@ -5,6 +5,9 @@
 #include "writers/image/encoders.h"
 #include "writers/image/text_draw.h"
 
+#include <stdexcept>
+#include <system_error>
+
 namespace quill {
 
 std::optional<PictureFormat> PictureFormatOf(std::string_view extension) {
@@ -12,12 +15,6 @@ std::optional<PictureFormat> PictureFormatOf(std::string_view extension) {
     if (extension == ".png") return PictureFormat::Png;
     if (extension == ".jpg") return PictureFormat::Jpeg;
     return std::nullopt;
-}
-
-const Canvas& CachedBackground(PictureCache& cache, int number) {
-    std::optional<Canvas>& slot = cache.backgrounds.at(static_cast<std::size_t>(number));
-    if (!slot) slot = DrawBackground(number);
-    return *slot;
 }
 
 Canvas PaintPicture(const FragmentRequest& request, const Canvas& background, std::string_view credit) {
@@ -47,34 +44,84 @@ void EncodePicture(const Canvas& canvas, PictureFormat format, ByteSink& out) {
     }
 }
 
-void WritePictureOn(const FragmentRequest& request, PictureFormat format, int number, WriterEnv& env, ByteSink& out) {
-    if (!env.pictures) env.pictures = std::make_shared<PictureCache>();
-    PictureCache& cache = *env.pictures;
-    const Canvas& background = CachedBackground(cache, number);
+PictureCache::PictureCache(std::string credit) : credit_(std::move(credit)) {}
 
-    // A bitmap is written as fast as it is copied; only the compressed
-    // formats are worth keeping.
-    const bool decoy = request.Fragment.empty() && format != PictureFormat::Bmp;
-    if (!decoy) {
-        EncodePicture(PaintPicture(request, background, env.credit_address), format, out);
+PictureCache::~PictureCache() {
+    stop_ = true;
+    if (preparing_.joinable()) preparing_.join();
+}
+
+template <typename T, typename Make>
+const T& PictureCache::Get(Slot<T>& slot, Make make) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return slot.state != Slot<T>::kMaking; });
+    if (slot.state == Slot<T>::kReady) return slot.value;
+    slot.state = Slot<T>::kMaking;
+    lock.unlock();
+    T value;
+    try {
+        value = make();
+    } catch (...) {
+        lock.lock();
+        slot.state = Slot<T>::kEmpty;
+        changed_.notify_all();
+        throw;
+    }
+    lock.lock();
+    slot.value = std::move(value);
+    slot.state = Slot<T>::kReady;
+    changed_.notify_all();
+    return slot.value;
+}
+
+const Canvas& PictureCache::Background(int number) {
+    return Get(backgrounds_.at(static_cast<std::size_t>(number)), [&] { return DrawBackground(number); });
+}
+
+const std::string& PictureCache::Decoy(int number, PictureFormat format) {
+    if (format == PictureFormat::Bmp) throw std::logic_error("bitmaps are not kept");
+    auto& slot = decoys_.at(static_cast<std::size_t>(number))[format == PictureFormat::Png ? 0 : 1];
+    return Get(slot, [&] {
+        MemorySink bytes;
+        EncodePicture(PaintPicture(FragmentRequest{}, Background(number), credit_), format, bytes);
+        return bytes.Take();
+    });
+}
+
+void PictureCache::PrepareAll() {
+    if (preparing_.joinable()) return;
+    try {
+        preparing_ = std::thread([this] { Prepare(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the writers make every item as they need it.
+    }
+}
+
+void PictureCache::Prepare() {
+    try {
+        for (int n = 0; n < kBackgroundCount && !stop_; ++n) Background(n);
+        for (int n = 0; n < kBackgroundCount && !stop_; ++n) {
+            Decoy(n, PictureFormat::Png);
+            if (!stop_) Decoy(n, PictureFormat::Jpeg);
+        }
+    } catch (...) {
+        // Whoever asks for the item that failed meets the error again.
+    }
+}
+
+PictureCache& PicturesOf(WriterEnv& env) {
+    if (!env.pictures || env.pictures->Credit() != env.credit_address)
+        env.pictures = std::make_shared<PictureCache>(env.credit_address);
+    return *env.pictures;
+}
+
+void WritePictureOn(const FragmentRequest& request, PictureFormat format, int number, WriterEnv& env, ByteSink& out) {
+    PictureCache& cache = PicturesOf(env);
+    if (request.Fragment.empty() && format != PictureFormat::Bmp) {
+        out.Write(cache.Decoy(number, format));
         return;
     }
-    if (cache.decoy_credit != env.credit_address) {
-        cache.decoys.clear();
-        cache.decoy_credit = env.credit_address;
-    }
-    auto [slot, fresh] = cache.decoys.try_emplace({number, format});
-    if (fresh) {
-        try {
-            MemorySink bytes;
-            EncodePicture(PaintPicture(request, background, env.credit_address), format, bytes);
-            slot->second = bytes.Take();
-        } catch (...) {
-            cache.decoys.erase(slot);
-            throw;
-        }
-    }
-    out.Write(slot->second);
+    EncodePicture(PaintPicture(request, cache.Background(number), env.credit_address), format, out);
 }
 
 int WritePicture(const FragmentRequest& request, PictureFormat format, WriterEnv& env, ByteSink& out) {

@@ -10,10 +10,13 @@
 #include "writers/sink.h"
 
 #include <array>
-#include <map>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace quill {
 
@@ -24,17 +27,57 @@ std::optional<PictureFormat> PictureFormatOf(std::string_view extension);
 
 inline constexpr Rgb kTextBoxColour{255, 255, 230};  // the pale cream box behind each text
 
-// The twelve backgrounds, each drawn on first use, and decoy pictures
-// already encoded: a decoy depends only on its background, its format and
-// the credit, so a run encodes each at most once.
-struct PictureCache {
-    std::array<std::optional<Canvas>, kBackgroundCount> backgrounds;
-    std::map<std::pair<int, PictureFormat>, std::string> decoys;  // by (background, format)
-    std::string decoy_credit;  // the credit the decoys were drawn with
+// The twelve backgrounds and the encoded decoy pictures for one credit. A
+// decoy depends only on its background, its format and the credit, so each
+// item is made once, by whichever thread asks for it first: a writer, or the
+// thread PrepareAll starts. Bitmaps are not kept: one is written as fast as
+// it is copied.
+class PictureCache {
+public:
+    explicit PictureCache(std::string credit);
+    ~PictureCache();  // stops the preparing thread and waits for it
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    const std::string& Credit() const { return credit_; }
+
+    // Background `number` (0 … 11), drawn on first use.
+    const Canvas& Background(int number);
+
+    // The encoded decoy on background `number` in `format` (PNG or JPEG),
+    // made on first use.
+    const std::string& Decoy(int number, PictureFormat format);
+
+    // Starts a thread that makes every background, then every decoy, so that
+    // a run finds them ready; the writers make any item it has not reached
+    // yet themselves. Does nothing when started before. An error stops the
+    // thread quietly: the writer that asks for the item meets it again.
+    void PrepareAll();
+
+private:
+    template <typename T>
+    struct Slot {
+        enum { kEmpty, kMaking, kReady } state = kEmpty;
+        T value{};
+    };
+    // Returns slot's value, made by `make` unless ready or being made by
+    // the other thread, in which case it waits.
+    template <typename T, typename Make>
+    const T& Get(Slot<T>& slot, Make make);
+    void Prepare();  // the preparing thread's work
+
+    std::string credit_;
+    std::array<Slot<Canvas>, kBackgroundCount> backgrounds_;
+    std::array<std::array<Slot<std::string>, 2>, kBackgroundCount> decoys_;  // PNG, JPEG
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::atomic<bool> stop_{false};
+    std::thread preparing_;
 };
 
-// The background `number` (0 … 11), drawn once per cache.
-const Canvas& CachedBackground(PictureCache& cache, int number);
+// The cache of `env`, made for `env.credit_address` when missing or made
+// for another credit.
+PictureCache& PicturesOf(WriterEnv& env);
 
 // Paints `request` onto a copy of background `background` with the credit
 // `credit`: the texts at their places, sizes, weights and colours.
@@ -44,8 +87,7 @@ Canvas PaintPicture(const FragmentRequest& request, const Canvas& background, st
 void EncodePicture(const Canvas& canvas, PictureFormat format, ByteSink& out);
 
 // The bytes of the picture file for `request` in `format` on background
-// `background` (0 … 11). Keeps backgrounds and encoded decoys in
-// `env.pictures`, made when missing.
+// `background` (0 … 11), from the cache of `env`.
 void WritePictureOn(const FragmentRequest& request, PictureFormat format, int background, WriterEnv& env, ByteSink& out);
 
 // The same with the background drawn from `env.random` (Random(12), the only

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 
 namespace quill {
 namespace {
@@ -112,6 +113,30 @@ TEST_F(PictureFixture, DecoysFromTheCacheEqualFreshPictures) {
                 EXPECT_EQ(sink.bytes(), Encoded(PaintPicture({}, DrawBackground(number), credit), format)) << credit;
             }
         }
+    }
+}
+
+// The preparing thread and a writer asking for the same items at once (in
+// the opposite order, so they meet mid-way) both get what one thread makes.
+TEST(PictureCacheThreads, ItemsMadeOnTwoThreadsEqualFreshOnes) {
+    PictureCache cache("quill.example");
+    cache.PrepareAll();
+    cache.PrepareAll();  // a second start does nothing
+    for (int n = kBackgroundCount - 1; n >= 0; --n) {
+        SCOPED_TRACE(n);
+        const Canvas fresh = DrawBackground(n);
+        EXPECT_EQ(cache.Background(n).rgb, fresh.rgb);
+        for (PictureFormat format : {PictureFormat::Png, PictureFormat::Jpeg})
+            EXPECT_EQ(cache.Decoy(n, format), Encoded(PaintPicture({}, fresh, "quill.example"), format));
+    }
+}
+
+// Dropping a cache whose thread has just started stops and joins it.
+TEST(PictureCacheThreads, ACacheDroppedWhilePreparingStopsItsThread) {
+    for (int i = 0; i < 3; ++i) {
+        auto cache = std::make_unique<PictureCache>("quill.example");
+        cache->PrepareAll();
+        cache.reset();
     }
 }
 

@@ -80,6 +80,20 @@ GdiObject<HFONT> CreatePixelFont(const wchar_t* face, int char_height, bool bold
     return GdiObject<HFONT>(CreateFontIndirectW(&lf));
 }
 
+const wchar_t* RegisterFormClass(HINSTANCE instance, WNDPROC proc, int background) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background + 1));
+    wc.lpszClassName = L"TForm1";
+    return RegisterClassExW(&wc) ? wc.lpszClassName : nullptr;
+}
+
 void CentreOnDesktop(HWND window, int client_width, int client_height) {
     RECT r{0, 0, client_width, client_height};
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));

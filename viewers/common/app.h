@@ -64,6 +64,11 @@ private:
 // internal leading, as "8 pt = 11 pixels" at 96 dpi).
 GdiObject<HFONT> CreatePixelFont(const wchar_t* face, int char_height, bool bold);
 
+// Registers the main form's window class "TForm1": `proc`, the program's
+// icon (resource 1) in both sizes, the arrow cursor and the system colour
+// `background` (a COLOR_ index). Returns the class name, or null on failure.
+const wchar_t* RegisterFormClass(HINSTANCE instance, WNDPROC proc, int background);
+
 // Sizes a top-level window so that its client area is width x height
 // (menu included) and centres it on the work area of the primary monitor.
 void CentreOnDesktop(HWND window, int client_width, int client_height);

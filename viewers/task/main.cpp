@@ -195,18 +195,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     InitControls();
     if (!LoadLibraryW(L"Msftedit.dll")) return 1;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = FormProc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), 0));
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = L"TForm1";
-    if (!RegisterClassExW(&wc)) return 1;
-    g_form.hwnd = CreateWindowExW(WS_EX_APPWINDOW, wc.lpszClassName, L"Задание", WS_OVERLAPPEDWINDOW,
+    const wchar_t* form_class = RegisterFormClass(instance, FormProc, COLOR_WINDOW);
+    if (!form_class) return 1;
+    g_form.hwnd = CreateWindowExW(WS_EX_APPWINDOW, form_class, L"Задание", WS_OVERLAPPEDWINDOW,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                                   CreateMainMenu(), instance, nullptr);
     if (!g_form.hwnd) return 1;

@@ -6,15 +6,15 @@ shows it; "Задания.exe" of a whole exercise shows the list of first files
 Usage: check_viewers_wine.py QUILLGEN_CLI WINDOW_PROBE PLANT_CARRIER CHAINLINK
 Uses WINEPREFIX and DISPLAY from the environment."""
 import os
-import subprocess
 import sys
 import tempfile
 
 import pefile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from wine import wine, windows_path  # noqa: E402
+
 CLI, PROBE, PLANT, CHAINLINK = sys.argv[1:5]
-WINE = "/usr/lib/wine/wine64"
-ENV = dict(os.environ, WINEDEBUG="-all", LC_ALL="ru_RU.UTF-8")
 failures = []
 
 
@@ -23,17 +23,9 @@ def check(condition, what):
         failures.append(what)
 
 
-def win(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def wine(*args, timeout=300):
-    return subprocess.run([WINE, *args], env=ENV, capture_output=True, timeout=timeout)
-
-
 def probe(program):
     """(caption, [(class, visible, text)]) of the program's window."""
-    r = wine(PROBE, win(program), timeout=90)
+    r = wine(PROBE, windows_path(program), timeout=90)
     lines = r.stdout.decode("utf-8", "replace").split("\n")
     if r.returncode != 0 or not lines[0].startswith("caption|"):
         failures.append(f"{program}: no window ({r.returncode})")
@@ -55,7 +47,7 @@ with tempfile.TemporaryDirectory() as tmp:
     ]
     for label, args, shown in cases:
         exe = os.path.join(tmp, f"{label}.exe")
-        r = wine(CLI, "write-file", win(exe), *args)
+        r = wine(CLI, "write-file", windows_path(exe), *args, timeout=300)
         check(r.returncode == 0, f"{label}: quillgen-cli failed: {r.stderr.decode(errors='replace')}")
         caption, controls = probe(exe)
         texts = visible_texts(controls)
@@ -71,7 +63,7 @@ with tempfile.TemporaryDirectory() as tmp:
     with open(data, "w", encoding="utf-8") as f:
         f.write(fragment)
     big = os.path.join(tmp, "big.exe")
-    r = wine(PLANT, "chain", win(CHAINLINK), win(big), "@" + win(data), "", "1")
+    r = wine(PLANT, "chain", windows_path(CHAINLINK), windows_path(big), "@" + windows_path(data), "", "1", timeout=300)
     check(r.returncode == 0, f"64 KB: plant_carrier failed: {r.stderr.decode(errors='replace')}")
     def reloc_address(path):
         pe = pefile.PE(path)
@@ -84,7 +76,7 @@ with tempfile.TemporaryDirectory() as tmp:
 
     # A whole exercise: "Задания.exe" lists the first file of every chain.
     folder = os.path.join(tmp, "ex")
-    r = wine(CLI, "--seed", "1", "--yes", win(folder))
+    r = wine(CLI, "--seed", "1", "--yes", windows_path(folder), timeout=300)
     check(r.returncode == 0, f"exercise: quillgen-cli failed ({r.returncode})")
     task = os.path.join(folder, "Задания.exe")
     pe = pefile.PE(task)

@@ -3,11 +3,15 @@
 // Output, UTF-8, one line each: "caption|<caption>", then per child
 // control "<class>|<visible 0/1>|<text>" with CR and LF in texts shown as
 // "\r" and "\n". Exit status 0 when a window was found and read.
+#include "support/wide_text.h"
+
 #include <windows.h>
 
 #include <string>
 
 namespace {
+
+using quill::test::Narrow;
 
 struct Search {
     DWORD process;
@@ -21,15 +25,6 @@ BOOL CALLBACK FindTopLevel(HWND window, LPARAM context) {
     if (process != search->process || !IsWindowVisible(window)) return TRUE;
     search->found = window;
     return FALSE;
-}
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
 }
 
 std::wstring TextOf(HWND window) {
@@ -47,7 +42,7 @@ std::string g_out;
 BOOL CALLBACK PrintChild(HWND window, LPARAM) {
     wchar_t class_name[128] = {};
     GetClassNameW(window, class_name, 128);
-    g_out += Utf8(class_name) + "|" + (IsWindowVisible(window) ? "1" : "0") + "|" + Utf8(TextOf(window)) + "\n";
+    g_out += Narrow(class_name) + "|" + (IsWindowVisible(window) ? "1" : "0") + "|" + Narrow(TextOf(window)) + "\n";
     return TRUE;
 }
 
@@ -70,7 +65,7 @@ int wmain(int argc, wchar_t** argv) {
     int status = 4;
     if (search.found) {
         Sleep(300);  // let the window fill itself in
-        g_out = "caption|" + Utf8(TextOf(search.found)) + "\n";
+        g_out = "caption|" + Narrow(TextOf(search.found)) + "\n";
         EnumChildWindows(search.found, PrintChild, 0);
         DWORD written = 0;
         WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), g_out.data(), static_cast<DWORD>(g_out.size()), &written, nullptr);

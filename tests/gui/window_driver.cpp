@@ -13,6 +13,7 @@
 //   window_driver browse FOLDER
 //   window_driver close-during-run FOLDER
 #include "control_ids.h"
+#include "support/wide_text.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -31,21 +32,8 @@ namespace {
 
 int failures = 0;
 
-std::string Utf8(const std::wstring& w) {
-    if (w.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-    return s;
-}
-
-std::wstring Wide(const std::string& s) {
-    if (s.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
+using quill::test::Narrow;
+using quill::test::Widen;
 
 void Check(bool ok, const std::string& what) {
     std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
@@ -113,10 +101,10 @@ HWND Control(HWND window, int id) {
     return search.found;
 }
 
-std::string Text(HWND window, int id) { return Utf8(TextOf(Control(window, id))); }
+std::string Text(HWND window, int id) { return Narrow(TextOf(Control(window, id))); }
 
 void SetText(HWND window, int id, const std::string& text) {
-    const std::wstring wide = Wide(text);
+    const std::wstring wide = Widen(text);
     SendMessageW(Control(window, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
@@ -155,7 +143,7 @@ HWND FindDialog(HWND owner, const std::wstring& caption) {
 // The text of a message box (its static with the message).
 std::string DialogMessage(HWND dialog) {
     HWND text = GetDlgItem(dialog, 0xFFFF);
-    return text ? Utf8(TextOf(text)) : "";
+    return text ? Narrow(TextOf(text)) : "";
 }
 
 void PressDialogButton(HWND dialog, int id) {
@@ -165,8 +153,8 @@ void PressDialogButton(HWND dialog, int id) {
 int List(HWND window) {
     struct Visit {
         static BOOL CALLBACK Child(HWND child, LPARAM) {
-            std::printf("%4d %-20s %s %s\n", GetDlgCtrlID(child), Utf8(ClassOf(child)).c_str(),
-                        IsWindowVisible(child) ? "visible" : "hidden ", Utf8(TextOf(child)).substr(0, 60).c_str());
+            std::printf("%4d %-20s %s %s\n", GetDlgCtrlID(child), Narrow(ClassOf(child)).c_str(),
+                        IsWindowVisible(child) ? "visible" : "hidden ", Narrow(TextOf(child)).substr(0, 60).c_str());
             return TRUE;
         }
     };
@@ -202,7 +190,7 @@ int TabCount(HWND window) {
 }
 
 int Initial(HWND window) {
-    Check(Utf8(TextOf(window)) == "Quill", "caption Quill");
+    Check(Narrow(TextOf(window)) == "Quill", "caption Quill");
     RECT client;
     GetClientRect(window, &client);
     Check(client.right == 741 && client.bottom == 368, "client area 741 x 368");
@@ -224,7 +212,7 @@ int Initial(HWND window) {
 }
 
 void WriteUtf8File(const std::string& path, const std::string& text) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -287,13 +275,13 @@ int Run(HWND window, const std::string& folder, const std::string& marker, const
     const int decoys = NumberAfter(log, "Cоздано файлов пустышек: ");
     Check(written > 0 && decoys > 0, "the summary lines are there");
     std::vector<std::wstring> files;
-    ListFiles(Wide(folder), files);
-    const bool task_program = FileExists(Wide(folder + "\\Задания.exe"));
+    ListFiles(Widen(folder), files);
+    const bool task_program = FileExists(Widen(folder + "\\Задания.exe"));
     std::printf("chain files %d, decoys %d, task program %s, files on disk %zu\n", written, decoys,
                 task_program ? "yes" : "no", files.size());
     Check(static_cast<int>(files.size()) == written + decoys + (task_program ? 1 : 0),
           "every file the log counts is on disk, and no other");
-    Check(!FileExists(Wide(folder + "\\Задание.txt")) && !FileExists(Wide(folder + "\\Ответы.txt")),
+    Check(!FileExists(Widen(folder + "\\Задание.txt")) && !FileExists(Widen(folder + "\\Ответы.txt")),
           "no task or answer text in the exercise");
 
     const bool closed = WaitFor(30, [&] { return !IsWindow(window); });
@@ -342,7 +330,7 @@ bool AnswerFileDialog(HWND window, const std::string& path) {
     HWND name = GetDlgItem(dialog, 0x47C);  // cmb13: the file-name box of the explorer-style dialog
     if (!name) name = GetDlgItem(dialog, 0x480);  // edt1
     if (!name) return false;
-    const std::wstring wide = Wide(path);
+    const std::wstring wide = Widen(path);
     SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     return WaitFor(20, [&] { return !IsWindow(dialog); });
@@ -398,7 +386,7 @@ int Settings(HWND window, const std::string& ini) {
     Check(Text(window, ids::kDirNamesLabel) == "Имена каталогов [3]:", "the counter follows the list");
     PostClick(window, ids::kSaveIni);
     Check(AnswerFileDialog(window, ini), "the Save dialog takes the file name");
-    Check(WaitFor(10, [&] { return FileExists(Wide(ini)); }), "the settings file is written");
+    Check(WaitFor(10, [&] { return FileExists(Widen(ini)); }), "the settings file is written");
 
     WriteStepControls(window, {"q", "z", "", "D:\\", "other", "9", "9"}, "\r\n");
     SetText(window, ids::kPhrases, "zzz");
@@ -433,9 +421,9 @@ int Steps(HWND window, const std::string& parent) {
           "the step buttons are enabled again");
     Click(window, ids::kDoFiles);
     Check(WaitFor(60, [&] { return LogHas(window, "Спрятано фраз: 2, создано файлов: "); }), "the files step ends");
-    Check(WaitFor(10, [&] { return FileExists(Wide(parent + "\\steps\\Ответы.txt")); }),
+    Check(WaitFor(10, [&] { return FileExists(Widen(parent + "\\steps\\Ответы.txt")); }),
           "the files step writes the answers");
-    Check(FileExists(Wide(parent + "\\steps\\Задание.txt")), "the files step writes the task text");
+    Check(FileExists(Widen(parent + "\\steps\\Задание.txt")), "the files step writes the task text");
     Check(WaitFor(10, [&] { return Text(window, ids::kCountBlank) != "5"; }),
           "the files step sets the decoy count: " + Text(window, ids::kCountBlank));
     return failures ? 1 : 0;
@@ -446,7 +434,7 @@ bool DialogShows(HWND dialog, const std::string& text) {
     struct Search {
         std::wstring text;
         bool found;
-    } search{Wide(text), false};
+    } search{Widen(text), false};
     struct Visit {
         static BOOL CALLBACK Child(HWND child, LPARAM data) {
             auto* s = reinterpret_cast<Search*>(data);
@@ -512,7 +500,7 @@ int CloseDuringRun(HWND window, const std::string& folder) {
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(Utf8(argv[i]));
+    for (int i = 1; i < argc; ++i) args.push_back(Narrow(argv[i]));
     if (args.empty()) return 2;
     HWND window = FindGenerator(60);
     if (!window) {

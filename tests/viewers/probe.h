@@ -3,6 +3,8 @@
 // update functions, starts it and reads what its windows show.
 #pragma once
 
+#include "support/wide_text.h"
+
 #include <windows.h>
 
 #include <chrono>
@@ -24,8 +26,8 @@ Settings& Config();
 
 // A Unix path as Wine passes it on ("/work/x") made a Windows path ("Z:\work\x").
 std::wstring WindowsPath(std::wstring path);
-std::wstring Widen(const std::string& utf8);
-std::string Narrow(const std::wstring& text);
+using test::Narrow;
+using test::Widen;
 
 // A fresh folder, removed with its contents afterwards.
 class TempFolder {

@@ -11,23 +11,16 @@ import tempfile
 
 import pefile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from wine import wine, windows_path  # noqa: E402
+
 PE_PLANT, PLANT_CARRIER, FIXTURES = sys.argv[1:4]
-WINE = "/usr/lib/wine/wine64"
-ENV = dict(os.environ, WINEDEBUG="-all", LC_ALL="ru_RU.UTF-8")
 failures = []
 
 
 def check(condition, what):
     if not condition:
         failures.append(what)
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def wine(program, *args):
-    return subprocess.run([WINE, program, *args], env=ENV, capture_output=True, timeout=120)
 
 
 def resources(path):

@@ -147,30 +147,39 @@ class Desktop:
     def click(self, x, y, button=1):
         self.xdotool("mousemove", "--sync", x, y, "click", button)
 
+    def x_window(self, name):
+        """The X window of a visible top-level window titled `name`. A search
+        can miss while other windows come and go (tooltips, drag icons), so
+        it is tried again."""
+        search = ["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"]
+        return wait_for(f"the X window {name!r}", lambda: self.run(search, check=False).split(), timeout=5)[-1]
+
     def activate(self, accessible):
         """Brings a window (an AT-SPI frame or dialog) to the front and gives it the keyboard."""
-        ids = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{accessible.name}$"], check=False).split()
-        if not ids:
-            raise Failure(f"no X window named {accessible.name!r}")
-        self.xdotool("windowactivate", "--sync", ids[-1])
+        self.xdotool("windowactivate", "--sync", self.x_window(accessible.name))
         wait_for(f"{accessible.name!r} to be active", lambda: accessible.getState().contains(pyatspi.STATE_ACTIVE))
 
     def screenshot(self, path, accessible=None, margin=0):
-        """Saves the screen, or the part of it an accessible covers (with its frame's decorations when margin > 0)."""
+        """Saves the screen, or the part of it an accessible covers and `margin` pixels around it."""
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        args = ["import", "-window", "root"]
+        self.run(["import", "-window", "root", path])
         if accessible is not None:
             e = extents(accessible)
-            top = 28 if margin else 0  # openbox's title bar
-            args += ["-crop", f"{e.width + 2 * margin}x{e.height + top + margin}+{e.x - margin}+{e.y - top}"]
-        self.run(args + [path])
+            self.run(["convert", path, "-crop", f"{e.width + 2 * margin}x{e.height + 2 * margin}+{e.x - margin}+{e.y - margin}",
+                      "+repage", path])
         return path
 
-    def colours(self, accessible):
-        """{(r, g, b): pixel count} of the screen where an accessible stands."""
-        e = extents(accessible)
-        out = self.run(["import", "-window", "root", "-crop", f"{e.width}x{e.height}+{e.x}+{e.y}", "-depth", "8",
-                        "-format", "%c", "histogram:info:-"])
+    def colours(self, area, within):
+        """{(r, g, b): pixel count} of the screen in `area` (an accessible, or
+        x, y, width, height) as far as it lies inside the accessible `within`."""
+        ex, ey, ew, eh = area if isinstance(area, tuple) else tuple(extents(area))
+        w = extents(within)
+        left, top = max(ex, w.x), max(ey, w.y)
+        right, bottom = min(ex + ew, w.x + w.width), min(ey + eh, w.y + w.height)
+        with tempfile.NamedTemporaryFile(suffix=".png") as screen:
+            self.run(["import", "-window", "root", screen.name])
+            out = self.run(["convert", screen.name, "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "-depth", "8",
+                            "-format", "%c", "histogram:info:-"])
         counts = {}
         for line in out.splitlines():
             count, _, rest = line.strip().partition(":")

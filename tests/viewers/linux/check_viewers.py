@@ -211,6 +211,11 @@ def message_box(desk, process, caption):
     ok = find(box, R.ROLE_PUSH_BUTTON, "OK")
     e = extents(box[0])  # the client area, without the window manager's frame
     equal((e.width, e.height), (343, 117), f"{caption}: the box's size")
+    # The message stands right of the picture, centred in the white part above the button strip.
+    m = extents(descendants(box, R.ROLE_LABEL)[0])
+    equal((m.x - e.x, m.width), (10 + 48 + 3 + 10, 262), f"{caption}: the message's place")
+    check(m.height <= 57, f"{caption}: the message fits ({m.height} high)")
+    equal(m.y - e.y - 10, (57 - m.height) // 2, f"{caption}: the message centred")
     return box, labels, ok
 
 

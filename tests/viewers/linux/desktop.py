@@ -45,6 +45,13 @@ class Desktop:
         self.processes = []
 
     def __enter__(self):
+        try:
+            return self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def _start(self):
         if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
             raise Failure("run under dbus-run-session: the programs publish their windows on the session bus")
         self.home = tempfile.mkdtemp(prefix="quill-desktop-")
@@ -57,27 +64,31 @@ class Desktop:
             display = f.readline().strip()
         if not display:
             raise Failure("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + display, HOME=self.home, XDG_CACHE_HOME=self.home,
+        self.env = dict(os.environ, DISPLAY=":" + display, HOME=self.home,
                         XDG_CONFIG_HOME=self.home, XDG_RUNTIME_DIR=self.home, LC_ALL="ru_RU.UTF-8",
                         LANG="ru_RU.UTF-8", GDK_BACKEND="x11", GTK_THEME="Adwaita")
         self.env.pop("NO_AT_BRIDGE", None)
         os.environ.update(DISPLAY=self.env["DISPLAY"])  # for pyatspi and the X tools run from here
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK" in self.run(["xprop", "-root"]))
+        self.wm_log = tempfile.TemporaryFile(mode="w+")
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=self.wm_log,
+                                   stderr=subprocess.STDOUT)
+
+        def wm_ready():
+            if self.wm.poll() is not None:
+                self.wm_log.seek(0)
+                raise Failure(f"openbox ended ({self.wm.returncode}): {self.wm_log.read()}")
+            return "_NET_SUPPORTING_WM_CHECK" in self.run(["xprop", "-root"], check=False)
+        wait_for("the window manager", wm_ready, timeout=30)
         self.pointer_away()
         return self
 
     def __exit__(self, *exc):
-        for p in reversed(self.processes):
-            if p.poll() is None:
+        for p in reversed(self.processes + [getattr(self, "wm", None), getattr(self, "xvfb", None)]):
+            if p is not None and p.poll() is None:
                 p.kill()
                 p.wait()
-        self.wm.kill()
-        self.wm.wait()
-        self.xvfb.kill()
-        self.xvfb.wait()
-        shutil.rmtree(self.home, ignore_errors=True)
+        if getattr(self, "home", None):
+            shutil.rmtree(self.home, ignore_errors=True)
 
     def run(self, args, check=True):
         return subprocess.run(args, env=self.env, check=check, capture_output=True, text=True).stdout

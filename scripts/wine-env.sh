@@ -32,7 +32,7 @@ wine_env_start() {
 wine_env_start_display() {
   local number_file="$PWD/build/xvfb-display"
   rm -f "$number_file"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   XVFB_PID=$!
   local i
   for i in $(seq 1 300); do

@@ -212,6 +212,9 @@ int Initial(HWND window) {
               "Создайте на диске каталог (папку) для размещения  папок и файлов этого тренажера.",
           "the three-line note");
     Check(Text(window, ids::kLog) == "Лог...", "the log holds Лог...");
+    // An edit box hides a scroll bar it does not need by clearing WS_VSCROLL.
+    Check((GetWindowLongPtrW(Control(window, ids::kLog), GWL_STYLE) & WS_VSCROLL) != 0,
+          "the log shows its vertical scroll bar while its text fits");
     Check(Text(window, ids::kSimple) == "Создать папки и файлы тренажера", "the run button");
     Check(!IsWindowVisible(Control(window, ids::kSaveIni)) && !IsWindowVisible(Control(window, ids::kLoadIni)),
           "Save and Load are invisible");

@@ -120,7 +120,7 @@ private:
     void ShowStepPages(bool show);
     void ShowSelectedPage();
 
-    // Places every control for the window's dpi, and sets their fonts.
+    // Places every control for the window's dpi (fonts follow in OnDpiChanged).
     void Layout();
     void LayoutSimplePage(const Scale& s, int width, int height);
     void LayoutDirPage(const Scale& s);

@@ -1,9 +1,11 @@
 # Sourced by test.sh: a fresh Wine prefix and an X display for the Windows tests.
 # wine_env_start returns only once both are ready to use: the display
-# accepts clients, the new prefix has finished booting, and one Wine server
-# stays up until wine_env_stop, so no test starts while a server is still
-# settling or shutting down ("wine client error:0: recvmsg: Connection reset
-# by peer").
+# accepts clients and the new prefix has finished booting, its Wine server
+# gone, so the first test does not meet a server still settling ("wine client
+# error:0: recvmsg: Connection reset by peer"). The server is not kept up
+# between tests: the helper programs it starts (services.exe and others)
+# would hold the first test's output pipes open, and CTest would wait on
+# them for ever.
 
 WINE64=/usr/lib/wine/wine64
 WINESERVER64=/usr/lib/wine/wineserver64
@@ -22,9 +24,6 @@ wine_env_start() {
   # waits two seconds for one every time a window is hidden or destroyed.
   "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
   "$WINESERVER64" -w
-  # One server for the whole run: by default it ends as soon as its last
-  # program does, and a test starting at that moment finds it going away.
-  "$WINESERVER64" -p
 }
 
 # Starts Xvfb on a display it picks itself (-displayfd: no two test runs take

@@ -15,25 +15,37 @@ std::string_view TaskImage() { return embedded::task_image(); }
 std::string_view ChainlinkImage() { return embedded::chainlink_image(); }
 
 void WriteCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
-                  WriterEnv& env) {
-    WriteWholeFile(path, image);
-    if (texts.empty() || !Exists(path)) return;
-
-    pe::PeImage program;
-    try {
-        program = pe::ReadPeImage(image);  // the bytes just written
-    } catch (const pe::PeError&) {
-        return;  // the update cannot begin: the file stays a plain copy
+                  WriterEnv& env, FileSink::Mode mode) {
+    std::string bytes(image);
+    if (!texts.empty()) {
+        pe::PeImage program;
+        bool readable = true;
+        try {
+            program = pe::ReadPeImage(image);
+        } catch (const pe::PeError&) {
+            readable = false;  // the update cannot begin: the file stays a plain copy
+        }
+        if (readable) {
+            for (const PlantedText& planted : texts)
+                pe::SetResource(program.resources, pe::ResourceId::Number(pe::kRtRcData),
+                                pe::ResourceId::Named(planted.name), kPlantedLanguage,
+                                PlantedTextBytes(planted.text, env.code_page));
+            try {
+                bytes = pe::WritePeImage(program);
+            } catch (const std::exception&) {
+                // A failed commit leaves no program behind.
+                if (env.ui) env.ui->AddLog("Ошибка: " + path);
+                return;
+            }
+        }
     }
-    for (const PlantedText& planted : texts)
-        pe::SetResource(program.resources, pe::ResourceId::Number(pe::kRtRcData), pe::ResourceId::Named(planted.name),
-                        kPlantedLanguage, PlantedTextBytes(planted.text, env.code_page));
+    FileSink file(path, mode);
     try {
-        WriteWholeFile(path, pe::WritePeImage(program));
-    } catch (const std::exception&) {
-        // A failed commit leaves no half-written program behind.
-        RemoveFile(path);
-        if (env.ui) env.ui->AddLog("Ошибка: " + path);
+        file.Write(bytes);
+        file.Close();
+    } catch (const FileError&) {
+        file.Discard();
+        throw;
     }
 }
 
@@ -60,7 +72,7 @@ void WriteTaskProgram(std::string_view task, const std::string& folder, const Li
     for (const std::string& file : first_files) list += file + "\r\n";
     std::vector<PlantedText> texts;
     if (!list.empty()) texts.push_back({"LIST", list});
-    WriteCarrier(task, WithDelim(folder) + "Задания.exe", texts, env);
+    WriteCarrier(task, WithDelim(folder) + "Задания.exe", texts, env, FileSink::Mode::Replace);
 }
 
 }  // namespace quill

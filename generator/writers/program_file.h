@@ -6,6 +6,7 @@
 
 #include "core/text.h"
 #include "writers/request.h"
+#include "writers/sink.h"
 
 #include <string>
 #include <string_view>
@@ -25,15 +26,15 @@ struct PlantedText {
     std::string text;
 };
 
-// Writes a copy of `image` to `path`, creating or replacing it (FileError
-// when it cannot), then plants `texts` in their order, each encoded by
-// PlantedTextBytes for env.code_page under its name, type RT_RCDATA,
-// language 1049, replacing the image's entry of that name and language.
-// With nothing to plant the file stays a plain copy; so it does when the
-// image cannot be read as a program. When the planted image cannot be made
-// or written, the file is removed and env.ui logs "Ошибка: " and the path.
+// Writes a copy of `image` to `path` in one write, as a new file or
+// replacing one (`mode`; FileError when it cannot), with `texts` planted in
+// their order, each encoded by PlantedTextBytes for env.code_page under its
+// name, type RT_RCDATA, language 1049, replacing the image's entry of that
+// name and language. With nothing to plant the file is a plain copy; so it
+// is when the image cannot be read as a program. When the planted image
+// cannot be made, no file is written and env.ui logs "Ошибка: " and the path.
 void WriteCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
-                  WriterEnv& env);
+                  WriterEnv& env, FileSink::Mode mode = FileSink::Mode::CreateNew);
 
 // The ".exe" writer: a copy of `chainlink`; with a non-empty Fragment it
 // plants "CAPTIONFRAGMENT" (the marker word), "FRAGMENT" and, when
@@ -42,7 +43,7 @@ void SaveProgramFile(const FragmentRequest& request, WriterEnv& env);
 // The same with another image of the fragment viewer (tests, other builds).
 void WriteProgramFile(std::string_view chainlink, const FragmentRequest& request, WriterEnv& env);
 
-// Writes "Задания.exe" into `folder`: a copy of `task` with "LIST" planted,
+// Writes "Задания.exe" into `folder`, replacing it: a copy of `task` with "LIST" planted,
 // every entry of `first_files` followed by CR LF; with an empty list a plain
 // copy without "LIST".
 void SaveTaskProgram(const std::string& folder, const Lines& first_files, WriterEnv& env);

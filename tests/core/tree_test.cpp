@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -177,7 +181,6 @@ TEST(ForbiddenFolder, ComparesCanonicalPaths) {
         {"C:\\\\Windows\\\\", true},
         {"C:\\Windows\\System32\\..", true},
         {"C:\\Users\\..\\Program Files", true},
-        {"C:\\PROGRA~1", true},
         {"C:\\Users", true},
         {"C:\\uSERS\\", true},
 #else
@@ -195,6 +198,12 @@ TEST(ForbiddenFolder, ComparesCanonicalPaths) {
         {"/tmp", false},
 #endif
     };
+#ifdef _WIN32
+    // The short name of a forbidden folder, as the system gives it.
+    wchar_t short_name[MAX_PATH] = {};
+    if (GetShortPathNameW(L"C:\\Program Files", short_name, MAX_PATH) > 0)
+        cases.push_back({FromPath(std::filesystem::path(short_name)), true});
+#endif
     // The folder that holds the home folder holds a forbidden one.
     const std::string above_home = FromPath(ToPath(home).parent_path());
     cases.push_back({above_home, true});

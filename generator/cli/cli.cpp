@@ -40,6 +40,9 @@ int WriteOneFile(const CliOptions& options, std::FILE* err) {
         Print(err, "No writer for the extension \"" + extension + "\" of " + options.path + "\n");
         return 1;
     }
+    // The writers make new files only: a file (or link) of that name is
+    // replaced by removing it first; a folder stays and the write fails.
+    if (EntryExists(options.path) && !FolderExists(options.path)) RemoveFile(options.path);
     SaveFragmentFile({options.fragment, options.path, options.next, options.index}, g->env);
     if (!Exists(options.path)) {
         Print(err, "The file was not written: " + options.path + "\n");

@@ -33,7 +33,7 @@ const char* UsageText() {
            "                       else 1251; elsewhere 1251 or 1252)\n"
            "      --               ends the options: what follows is FOLDER\n"
            "  quillgen-cli write-file PATH [--fragment TEXT] [--next PATH] [--index N] [--seed N] [--codepage N]\n"
-           "      Writes one chain file or decoy of the kind its extension names.\n"
+           "      Writes one chain file or decoy of the kind its extension names (replacing a file).\n"
            "  quillgen-cli --help | --version\n"
            "Exit status: 0 finished, 1 stopped early or a file could not be written, 2 bad command line\n"
            "or an input file that cannot be read.\n";

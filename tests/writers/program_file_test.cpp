@@ -56,8 +56,9 @@ struct ProgramFileTest : ::testing::Test {
 
 TEST_F(ProgramFileTest, DecoyIsAPlainCopyOfTheFragmentViewer) {
     for (const std::string next : {"", "C:\\next.txt"}) {
-        SaveFragmentFile({"", dir / "decoy.exe", next, 0}, env);
-        EXPECT_EQ(ReadFile(dir / "decoy.exe"), ChainlinkImage());
+        const std::string path = dir / (next.empty() ? "decoy.exe" : "decoy2.exe");
+        SaveFragmentFile({"", path, next, 0}, env);
+        EXPECT_EQ(ReadFile(path), ChainlinkImage());
     }
     const auto placeholders = PlantedResources(dir / "decoy.exe");
     EXPECT_EQ(placeholders, (std::map<std::string, std::string>{

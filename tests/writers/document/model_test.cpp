@@ -141,8 +141,10 @@ TEST_F(WriterFixture, EveryDocumentHasItsOwnHeadingColourAndTheSharedSheetStaysG
     std::set<int> colours;
     for (int round = 0; round < 12; ++round) {
         for (const auto& k : kinds) {
-            for (const FragmentRequest& request :
-                 {FragmentRequest{"", dir / k.name, "", 0}, FragmentRequest{"истину", dir / k.name, "next.rtf", 1}}) {
+            // Chain files and decoys are new files: each request has its own name.
+            const std::string prefix = std::to_string(round);
+            for (const FragmentRequest& request : {FragmentRequest{"", dir / (prefix + "d" + k.name), "", 0},
+                                                   FragmentRequest{"истину", dir / (prefix + k.name), "next.rtf", 1}}) {
                 const int colour = NextColour();
                 colours.insert(colour);
                 SaveToDOCFile(request, env);

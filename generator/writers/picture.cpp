@@ -79,13 +79,17 @@ const Canvas& PictureCache::Background(int number) {
 }
 
 const std::string& PictureCache::Decoy(int number, PictureFormat format) {
-    if (format == PictureFormat::Bmp) throw std::logic_error("bitmaps are not kept");
-    auto& slot = decoys_.at(static_cast<std::size_t>(number))[format == PictureFormat::Png ? 0 : 1];
-    return Get(slot, [&] {
-        MemorySink bytes;
-        EncodePicture(PaintPicture(FragmentRequest{}, Background(number), credit_), format, bytes);
-        return bytes.Take();
+    const DecoySet& set = Get(decoys_.at(static_cast<std::size_t>(number)), [&] {
+        const Canvas decoy = PaintPicture(FragmentRequest{}, Background(number), credit_);
+        DecoySet encoded;
+        for (PictureFormat each : {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg}) {
+            MemorySink bytes;
+            EncodePicture(decoy, each, bytes);
+            encoded[static_cast<std::size_t>(each)] = bytes.Take();
+        }
+        return encoded;
     });
+    return set[static_cast<std::size_t>(format)];
 }
 
 void PictureCache::PrepareAll() {
@@ -100,10 +104,7 @@ void PictureCache::PrepareAll() {
 void PictureCache::Prepare() {
     try {
         for (int n = 0; n < kBackgroundCount && !stop_; ++n) Background(n);
-        for (int n = 0; n < kBackgroundCount && !stop_; ++n) {
-            Decoy(n, PictureFormat::Png);
-            if (!stop_) Decoy(n, PictureFormat::Jpeg);
-        }
+        for (int n = 0; n < kBackgroundCount && !stop_; ++n) Decoy(n, PictureFormat::Png);
     } catch (...) {
         // Whoever asks for the item that failed meets the error again.
     }
@@ -115,9 +116,39 @@ PictureCache& PicturesOf(WriterEnv& env) {
     return *env.pictures;
 }
 
+void PicturesAhead::Start(const FragmentRequest& request, PictureFormat format, int number,
+                          std::shared_ptr<PictureCache> cache) {
+    jobs_.erase(request.FileName);
+    // A thread that cannot start throws std::system_error: the writer then makes the picture itself.
+    std::future<std::string> bytes =
+        std::async(std::launch::async, [request, format, number, cache = std::move(cache)] {
+            return PictureBytes(request, format, number, *cache);
+        });
+    jobs_.emplace(request.FileName, Job{request, format, number, std::move(bytes)});
+}
+
+std::optional<std::string> PicturesAhead::Take(const FragmentRequest& request, PictureFormat format, int number) {
+    const auto found = jobs_.find(request.FileName);
+    if (found == jobs_.end()) return std::nullopt;
+    Job job = std::move(found->second);
+    jobs_.erase(found);
+    const FragmentRequest& made = job.request;
+    if (made.Fragment != request.Fragment || made.NextFileName != request.NextFileName ||
+        made.Index != request.Index || job.format != format || job.number != number)
+        return std::nullopt;
+    return job.bytes.get();
+}
+
+std::string PictureBytes(const FragmentRequest& request, PictureFormat format, int number, PictureCache& cache) {
+    if (request.Fragment.empty()) return cache.Decoy(number, format);
+    MemorySink bytes;
+    EncodePicture(PaintPicture(request, cache.Background(number), cache.Credit()), format, bytes);
+    return bytes.Take();
+}
+
 void WritePictureOn(const FragmentRequest& request, PictureFormat format, int number, WriterEnv& env, ByteSink& out) {
     PictureCache& cache = PicturesOf(env);
-    if (request.Fragment.empty() && format != PictureFormat::Bmp) {
+    if (request.Fragment.empty()) {
         out.Write(cache.Decoy(number, format));
         return;
     }
@@ -134,10 +165,14 @@ void SavePicture(const FragmentRequest& request, WriterEnv& env) {
     const std::optional<PictureFormat> format = PictureFormatOf(LowerCase(ExtensionOf(request.FileName)));
     if (!format) return;
     const int number = (*env.random)(kBackgroundCount);
-    // Straight into the file: a 1.5 MB bitmap need not be gathered first.
+    std::optional<std::string> ready;
+    if (env.pictures_ahead) ready = env.pictures_ahead->Take(request, *format, number);
     FileSink file(request.FileName);
     try {
-        WritePictureOn(request, *format, number, env, file);
+        // A decoy's bytes are ready in the cache; other pictures go straight
+        // into the file, a 1.5 MB bitmap need not be gathered first.
+        if (ready) file.Write(*ready);
+        else WritePictureOn(request, *format, number, env, file);
         file.Close();
     } catch (...) {
         try {

@@ -12,6 +12,8 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <future>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,8 +32,8 @@ inline constexpr Rgb kTextBoxColour{255, 255, 230};  // the pale cream box behin
 // The twelve backgrounds and the encoded decoy pictures for one credit. A
 // decoy depends only on its background, its format and the credit, so each
 // item is made once, by whichever thread asks for it first: a writer, or the
-// thread PrepareAll starts. Bitmaps are not kept: one is written as fast as
-// it is copied.
+// thread PrepareAll starts. The three formats of a background's decoy are
+// made together from one painting; a decoy file is then a single write.
 class PictureCache {
 public:
     explicit PictureCache(std::string credit);
@@ -44,8 +46,8 @@ public:
     // Background `number` (0 … 11), drawn on first use.
     const Canvas& Background(int number);
 
-    // The encoded decoy on background `number` in `format` (PNG or JPEG),
-    // made on first use.
+    // The encoded decoy on background `number` in `format`, made on first
+    // use (with the other two formats).
     const std::string& Decoy(int number, PictureFormat format);
 
     // Starts a thread that makes every background, then every decoy, so that
@@ -68,7 +70,8 @@ private:
 
     std::string credit_;
     std::array<Slot<Canvas>, kBackgroundCount> backgrounds_;
-    std::array<std::array<Slot<std::string>, 2>, kBackgroundCount> decoys_;  // PNG, JPEG
+    using DecoySet = std::array<std::string, 3>;  // indexed by PictureFormat
+    std::array<Slot<DecoySet>, kBackgroundCount> decoys_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::atomic<bool> stop_{false};
@@ -78,6 +81,37 @@ private:
 // The cache of `env`, made for `env.credit_address` when missing or made
 // for another credit.
 PictureCache& PicturesOf(WriterEnv& env);
+
+// Chain pictures made on other threads ahead of their turn. The chain pass
+// knows every file of a phrase before it writes the first, and which
+// background each picture will draw; the picture writer then takes the
+// finished bytes at the picture's turn, and writes the file as it would have.
+class PicturesAhead {
+public:
+    // Starts making `request`'s picture in `format` on background `number`
+    // of `cache`, replacing any earlier one for the same file.
+    void Start(const FragmentRequest& request, PictureFormat format, int number, std::shared_ptr<PictureCache> cache);
+
+    // The bytes made for exactly this request, format and background, waiting
+    // for them if need be (and rethrowing what making them threw); none when
+    // nothing like it was started. Each is taken once.
+    std::optional<std::string> Take(const FragmentRequest& request, PictureFormat format, int number);
+
+    // Forgets every picture not taken (waiting for those still being made).
+    void Clear() { jobs_.clear(); }
+
+private:
+    struct Job {
+        FragmentRequest request;
+        PictureFormat format;
+        int number;
+        std::future<std::string> bytes;
+    };
+    std::map<std::string, Job> jobs_;  // by file name
+};
+
+// The encoded picture file for `request` in `format` on background `number` of `cache`.
+std::string PictureBytes(const FragmentRequest& request, PictureFormat format, int number, PictureCache& cache);
 
 // Paints `request` onto a copy of background `background` with the credit
 // `credit`: the texts at their places, sizes, weights and colours.
@@ -95,7 +129,9 @@ void WritePictureOn(const FragmentRequest& request, PictureFormat format, int ba
 int WritePicture(const FragmentRequest& request, PictureFormat format, WriterEnv& env, ByteSink& out);
 
 // Writes `request.FileName` in the format its extension names, creating or
-// replacing it; the background is drawn before the file is created. Throws
+// replacing it; the background is drawn before the file is created. A
+// picture made ahead for this request and background (env.pictures_ahead)
+// is written as it is. Throws
 // FileError; a file left half-written by an error is removed, so that it
 // is not taken for a finished one. Any other extension writes nothing.
 void SavePicture(const FragmentRequest& request, WriterEnv& env);

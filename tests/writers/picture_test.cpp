@@ -131,7 +131,7 @@ TEST(PictureCacheThreads, ItemsMadeOnTwoThreadsEqualFreshOnes) {
         SCOPED_TRACE(n);
         const Canvas fresh = DrawBackground(n);
         EXPECT_EQ(cache.Background(n).rgb, fresh.rgb);
-        for (PictureFormat format : {PictureFormat::Png, PictureFormat::Jpeg})
+        for (PictureFormat format : {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg})
             EXPECT_EQ(cache.Decoy(n, format), Encoded(PaintPicture({}, fresh, "quill.example"), format));
     }
 }

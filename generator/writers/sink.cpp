@@ -8,6 +8,10 @@
 
 namespace quill {
 
+namespace {
+constexpr std::size_t kFileBufferSize = 1 << 16;
+}  // namespace
+
 void ByteSink::Callback(void* context, void* data, int size) {
     if (size > 0) static_cast<ByteSink*>(context)->Write(data, static_cast<std::size_t>(size));
 }
@@ -30,6 +34,8 @@ FileSink::FileSink(const std::string& path, Mode mode)
         }
     }
     if (!file_) throw FileError::Create(path, error ? error : EIO);
+    // The C library's own buffer would cut large writes into pieces of its size.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
 FileSink::~FileSink() {
@@ -45,11 +51,37 @@ void FileSink::Discard() {
 }
 
 void FileSink::Write(const void* data, std::size_t size) {
-    if (size && std::fwrite(data, 1, size, file_) != size) throw FileError::Write(path_, errno ? errno : EIO);
+    if (buffer_.size() + size <= kFileBufferSize) {
+        buffer_.append(static_cast<const char*>(data), size);
+        return;
+    }
+    Flush();
+    if (size < kFileBufferSize) {
+        buffer_.append(static_cast<const char*>(data), size);
+        return;
+    }
+    errno = 0;
+    if (std::fwrite(data, 1, size, file_) != size) throw FileError::Write(path_, errno ? errno : EIO);
+}
+
+void FileSink::Flush() {
+    if (buffer_.empty()) return;
+    errno = 0;
+    const bool written = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
+    buffer_.clear();
+    if (!written) throw FileError::Write(path_, errno ? errno : EIO);
 }
 
 void FileSink::Close() {
     if (!file_) return;
+    try {
+        Flush();
+    } catch (const FileError&) {
+        std::fclose(file_);
+        file_ = nullptr;
+        if (replace_) RemoveFile(written_path_);
+        throw;
+    }
     std::FILE* f = file_;
     file_ = nullptr;
     const bool failed = std::ferror(f) != 0;

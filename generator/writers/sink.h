@@ -36,10 +36,12 @@ private:
     std::string bytes_;
 };
 
-// Writes a file through a buffer. The file is always made new, by one
-// exclusive open: nothing at its path is ever written through or over (a
-// link, even a dangling one, counts as taken). In Replace mode the bytes go
-// to a new file beside it, which Close() renames over `path`.
+// Writes a file through a buffer of its own: small pieces are gathered, and
+// a piece of a buffer's size or more goes to the system in one write, so a
+// file whose bytes are ready is a single write. The file is always made new,
+// by one exclusive open: nothing at its path is ever written through or over
+// (a link, even a dangling one, counts as taken). In Replace mode the bytes
+// go to a new file beside it, which Close() renames over `path`.
 class FileSink final : public ByteSink {
 public:
     enum class Mode {
@@ -64,9 +66,12 @@ public:
     void Discard();
 
 private:
+    void Flush();  // hands the gathered bytes to the system
+
     std::string path_;          // where the file ends up
     std::string written_path_;  // where the bytes go: path_, or the new file beside it
-    std::FILE* file_ = nullptr;
+    std::FILE* file_ = nullptr;  // unbuffered: buffer_ gathers instead
+    std::string buffer_;
     bool replace_ = false;
 };
 

@@ -115,6 +115,13 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
         }
         paths.emplace_back();
 
+        // The phrase's pictures are made on other threads meanwhile; each is
+        // still written, checked and logged at its turn.
+        std::vector<FragmentRequest> requests;
+        for (size_t k = 0; k < fragments.size(); ++k)
+            if (plain_name[k]) requests.push_back({fragments[k], paths[k], paths[k + 1], static_cast<int>(k)});
+        PrepareFragmentFiles(requests, g.env);
+
         for (size_t k = 0; k < fragments.size(); ++k) {
             if (g.ui.StopRequested()) return counts;
             if (caller == Caller::OneClick) g.ui.AddLogText(".");

@@ -5,6 +5,7 @@
 #include "writers/request.h"
 
 #include <string_view>
+#include <vector>
 
 namespace quill {
 
@@ -19,5 +20,14 @@ WriterFunction FindWriter(std::string_view extension);
 // (FileError) pass on to the caller, who judges success by whether the file
 // exists afterwards.
 void SaveFragmentFile(const FragmentRequest& request, WriterEnv& env);
+
+// Starts making, on other threads, the pictures among `requests`: the files
+// the caller is about to hand to SaveFragmentFile, all of them and in this
+// order. Each picture is made on the background its writer will draw: the
+// numbers the writers before it draw from env.random are counted on a copy.
+// Should a writer draw otherwise, the picture writer finds that the
+// background differs and makes the picture itself, so the bytes never
+// depend on this. Pictures started earlier and not taken are forgotten.
+void PrepareFragmentFiles(const std::vector<FragmentRequest>& requests, WriterEnv& env);
 
 }  // namespace quill

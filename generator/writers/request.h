@@ -12,7 +12,8 @@
 
 namespace quill {
 
-struct PictureCache;  // writers/picture.h
+class PictureCache;   // writers/picture.h
+class PicturesAhead;  // writers/picture.h
 
 // One chain file or decoy to write.
 struct FragmentRequest {
@@ -43,6 +44,9 @@ struct WriterEnv {
     // Backgrounds and encoded decoy pictures kept between calls; the picture
     // writer makes it on first use.
     std::shared_ptr<PictureCache> pictures;
+    // Chain pictures being made ahead of their turn (dispatch.h,
+    // PrepareFragmentFiles); null when none are.
+    std::shared_ptr<PicturesAhead> pictures_ahead;
     unsigned code_page = SystemCodePage();  // ANSI code page of texts planted into programs
     Target target = Target::Windows;        // which viewers the program files are copies of
 };

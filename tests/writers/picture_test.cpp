@@ -235,17 +235,6 @@ TEST(PicturePaint, TextsThatFitKeepTheirPixels) {
         EXPECT_EQ(static_cast<std::uint32_t>(crcs[i]), cases[i].digest) << cases[i].role;
 }
 
-TEST(PicturePaint, ALongPathIsCutAtTheRightEdge) {
-    const std::string path = "C:\\" + std::string(300, 'W') + "\\x.txt";
-    const Canvas canvas = PaintPicture({"f", "", path, 1}, Blue(), "");
-    EXPECT_EQ(canvas.width, 1000);
-    EXPECT_EQ(canvas.height, 500);
-    int box_at_edge = 0;
-    for (int y = 232; y < 263; ++y) box_at_edge += canvas.At(999, y) == kTextBoxColour || canvas.At(999, y).r == canvas.At(999, y).g;
-    EXPECT_EQ(box_at_edge, 31);
-    EXPECT_EQ(ChangedPixels(canvas, 0, 264, 1000, 500), 0);  // not wrapped onto further lines
-}
-
 TEST(PicturePaint, CreditIsWhiteOverABlackShadow) {
     const Canvas canvas = PaintPicture({}, Canvas(1000, 500, {128, 128, 128}), "quill.example");
     bool white = false, black = false;

@@ -1,6 +1,5 @@
 #include "writers/document/document_writer.h"
 
-#include "core/errors.h"
 #include "core/files.h"
 #include "core/text.h"
 #include "writers/document/docx.h"
@@ -36,7 +35,9 @@ void WriteDocument(const FragmentRequest& request, DocumentKind kind, int headin
     }
 }
 
-void SaveToDOCFile(const FragmentRequest& request, WriterEnv& env) {
+void SaveToDOCFile(const FragmentRequest& request, WriterEnv& env) { SaveToDOCFileWith(request, env, WriteDocument); }
+
+void SaveToDOCFileWith(const FragmentRequest& request, WriterEnv& env, DocumentWriter write) {
     const std::string extension = LowerCase(ExtensionOf(request.FileName));
     const DocumentKind kind = KindOf(extension);
     const int heading_colour = env.random ? (*env.random)(3) : 0;
@@ -51,16 +52,19 @@ void SaveToDOCFile(const FragmentRequest& request, WriterEnv& env) {
         if (it != env.document_cache.end()) cached = &it->second;
     }
 
+    // Saving never raises out of here: the caller judges success by whether
+    // the file exists, so every error ends up as a missing (or, for an RTF,
+    // a partly written) file.
     try {
         if (kind == DocumentKind::Rtf && !cached) {
             // Written straight to the file: a failure leaves what was written.
             FileSink file(request.FileName);
             MemorySink copy;
             if (decoy) {
-                WriteDocument(request, kind, heading_colour, copy);
+                write(request, kind, heading_colour, copy);
                 file.Write(copy.bytes());
             } else {
-                WriteDocument(request, kind, heading_colour, file);
+                write(request, kind, heading_colour, file);
             }
             file.Close();
             if (decoy) env.document_cache[cache_key] = copy.Take();
@@ -71,18 +75,17 @@ void SaveToDOCFile(const FragmentRequest& request, WriterEnv& env) {
             bytes = *cached;
         } else {
             MemorySink memory;
-            WriteDocument(request, kind, heading_colour, memory);
+            write(request, kind, heading_colour, memory);
             bytes = memory.Take();
             if (decoy) env.document_cache[cache_key] = bytes;
         }
         try {
             WriteWholeFile(request.FileName, bytes);
-        } catch (const FileError&) {
-            if (kind != DocumentKind::Rtf) RemoveFailedFile(request.FileName);
+        } catch (...) {
+            RemoveFailedFile(request.FileName);
             throw;
         }
-    } catch (const FileError&) {
-        // The caller judges success by whether the file exists.
+    } catch (...) {
     }
 }
 

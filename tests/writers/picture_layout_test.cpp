@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -212,14 +211,15 @@ TEST(PictureText, CharactersTheFontLacksAreDrawnAllTheSame) {
     };
     const std::vector<std::uint8_t> blank = draw(""), replacement = draw("\xEF\xBF\xBD");
     EXPECT_NE(replacement, blank);
-    std::set<std::vector<std::uint8_t>> symbols;
+    std::vector<std::vector<std::uint8_t>> symbols;
     for (const char* symbol : {"✓", "★", "😀", "❤", "→", "∑"}) {
         const std::vector<std::uint8_t> drawn = draw(symbol);
         EXPECT_NE(drawn, blank) << symbol;
         EXPECT_NE(drawn, replacement) << symbol;
-        symbols.insert(drawn);
+        // Each its own glyph, not one empty box for all.
+        for (const std::vector<std::uint8_t>& other : symbols) EXPECT_NE(drawn, other) << symbol;
+        symbols.push_back(drawn);
     }
-    EXPECT_EQ(symbols.size(), 6u);  // each its own glyph, not one empty box for all
     EXPECT_EQ(draw("🍎"), replacement);
     EXPECT_EQ(draw("\xFF"), replacement);
     EXPECT_EQ(draw("раз\tдва"), draw("раз два"));

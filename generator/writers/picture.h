@@ -94,7 +94,9 @@ struct PictureLine {
 };
 
 inline constexpr int kTextPoints = 20;      // the marker, fragment, label and path, when they fit
-inline constexpr int kSmallestPoints = 12;  // 16 pixels: the smallest a class reads from the back row
+// 12 points (16 pixels, a printed page's body text): still read on a
+// classroom screen; smaller, Cyrillic like "ш" and "щ" runs together.
+inline constexpr int kSmallestPoints = 12;
 inline constexpr int kTextsBottom = 480;    // the boxes end above the credit
 
 // Where the texts of `request` go. The header stands at (50, 10) in 30 pt

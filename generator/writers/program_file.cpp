@@ -8,14 +8,96 @@
 
 #include "embedded/chainlink_image.h"
 #include "embedded/task_image.h"
+#if QUILL_CARRIES_LINUX_VIEWERS
+#include "embedded/linux_chainlink_image.h"
+#include "embedded/linux_task_image.h"
+#include "writers/elf/program_trailer.h"
+
+#include <filesystem>
+#include <system_error>
+#endif
 
 namespace quill {
 
 std::string_view TaskImage() { return embedded::task_image(); }
 std::string_view ChainlinkImage() { return embedded::chainlink_image(); }
 
+#if QUILL_CARRIES_LINUX_VIEWERS
+bool CarriesLinuxViewers() { return true; }
+std::string_view LinuxTaskImage() { return embedded::linux_task_image(); }
+std::string_view LinuxChainlinkImage() { return embedded::linux_chainlink_image(); }
+#else
+bool CarriesLinuxViewers() { return false; }
+std::string_view LinuxTaskImage() { return {}; }
+std::string_view LinuxChainlinkImage() { return {}; }
+#endif
+
+const char* TaskProgramName(Target target) { return target == Target::Linux ? "Задания" : "Задания.exe"; }
+
+#if QUILL_CARRIES_LINUX_VIEWERS
+std::string LinuxTextBytes(std::string_view text) {
+    for (std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+        if (text.substr(0, mark.size()) == mark) return "\xEF\xBB\xBF" + std::string(text);
+    return std::string(text);
+}
+#endif
+
+namespace {
+
+// A failed commit leaves no half-written program behind.
+void FailedCommit(const std::string& path, WriterEnv& env) {
+    RemoveFile(path);
+    if (env.ui) env.ui->AddLog("Ошибка: " + path);
+}
+
+#if !QUILL_CARRIES_LINUX_VIEWERS
+[[noreturn]] void RefuseLinuxProgram() { throw FileError("This build carries no programs for Linux."); }
+#endif
+
+// The Linux programs; a build that does not carry the Linux viewers (the
+// Windows ones) never writes them and leaves this code out.
+#if QUILL_CARRIES_LINUX_VIEWERS
+void MakeExecutable(const std::string& path) {
+    using std::filesystem::perms;
+    std::error_code error;
+    std::filesystem::permissions(ToPath(path),
+                                 perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                     perms::others_exec,
+                                 error);
+    if (error) throw FileError("Cannot make file \"" + path + "\" executable. " + error.message());
+}
+
+void WriteLinuxCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
+                       WriterEnv& env) {
+    WriteWholeFile(path, image);
+    MakeExecutable(path);
+    if (texts.empty() || !Exists(path)) return;
+
+    elf::Trailer trailer;
+    if (!elf::ReadTrailer(image, trailer).empty()) return;  // the update cannot begin: a plain copy
+    const std::string_view program = image.substr(0, trailer.program_size);
+    if (!elf::CheckElfProgram(program).empty()) return;
+    for (const PlantedText& planted : texts) elf::SetEntry(trailer, planted.name, LinuxTextBytes(planted.text));
+    try {
+        WriteWholeFile(path, elf::AppendTrailer(program, trailer.entries));
+    } catch (const std::exception&) {
+        FailedCommit(path, env);
+    }
+}
+#endif
+
+}  // namespace
+
 void WriteCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
                   WriterEnv& env) {
+    if (env.target == Target::Linux) {
+#if QUILL_CARRIES_LINUX_VIEWERS
+        WriteLinuxCarrier(image, path, texts, env);
+        return;
+#else
+        RefuseLinuxProgram();
+#endif
+    }
     WriteWholeFile(path, image);
     if (texts.empty() || !Exists(path)) return;
 
@@ -31,14 +113,26 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
     try {
         WriteWholeFile(path, pe::WritePeImage(program));
     } catch (const std::exception&) {
-        // A failed commit leaves no half-written program behind.
-        RemoveFile(path);
-        if (env.ui) env.ui->AddLog("Ошибка: " + path);
+        FailedCommit(path, env);
     }
 }
 
+namespace {
+
+// The image of a viewer for env.target; FileError when this build does
+// not carry it.
+std::string_view ViewerImage(std::string_view windows, std::string_view linux_image, const WriterEnv& env) {
+    if (env.target == Target::Windows) return windows;
+#if !QUILL_CARRIES_LINUX_VIEWERS
+    RefuseLinuxProgram();
+#endif
+    return linux_image;
+}
+
+}  // namespace
+
 void SaveProgramFile(const FragmentRequest& request, WriterEnv& env) {
-    WriteProgramFile(ChainlinkImage(), request, env);
+    WriteProgramFile(ViewerImage(ChainlinkImage(), LinuxChainlinkImage(), env), request, env);
 }
 
 void WriteProgramFile(std::string_view chainlink, const FragmentRequest& request, WriterEnv& env) {
@@ -52,7 +146,7 @@ void WriteProgramFile(std::string_view chainlink, const FragmentRequest& request
 }
 
 void SaveTaskProgram(const std::string& folder, const Lines& first_files, WriterEnv& env) {
-    WriteTaskProgram(TaskImage(), folder, first_files, env);
+    WriteTaskProgram(ViewerImage(TaskImage(), LinuxTaskImage(), env), folder, first_files, env);
 }
 
 void WriteTaskProgram(std::string_view task, const std::string& folder, const Lines& first_files, WriterEnv& env) {
@@ -60,7 +154,7 @@ void WriteTaskProgram(std::string_view task, const std::string& folder, const Li
     for (const std::string& file : first_files) list += file + "\r\n";
     std::vector<PlantedText> texts;
     if (!list.empty()) texts.push_back({"LIST", list});
-    WriteCarrier(task, WithDelim(folder) + "Задания.exe", texts, env);
+    WriteCarrier(task, WithDelim(folder) + TaskProgramName(env.target), texts, env);
 }
 
 }  // namespace quill

@@ -27,6 +27,11 @@ struct FragmentRequest {
 // non-empty Fragment.
 const char* MarkerWord(const FragmentRequest& request);
 
+// The system an exercise is made for. Only the program files differ: for
+// Linux they are native programs with the texts in a trailer, without an
+// extension, and the task program is "Задания".
+enum class Target { Windows, Linux };
+
 // What the writers share across calls. Each writer reads what it needs.
 struct WriterEnv {
     Random* random = nullptr;      // the run's random source (backgrounds, colours)
@@ -39,6 +44,7 @@ struct WriterEnv {
     // writer makes it on first use.
     std::shared_ptr<PictureCache> pictures;
     unsigned code_page = SystemCodePage();  // ANSI code page of texts planted into programs
+    Target target = Target::Windows;        // which viewers the program files are copies of
 };
 
 }  // namespace quill

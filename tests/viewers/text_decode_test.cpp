@@ -21,6 +21,8 @@ struct DecodeCase {
     std::string bytes;
     std::u16string text;
 };
+// A failing case names its row, not its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
 class Decode : public testing::TestWithParam<DecodeCase> {};
 
@@ -51,6 +53,8 @@ struct NormaliseCase {
     std::u16string in;
     std::u16string out;
 };
+// A failing case names its row, not its bytes.
+void PrintTo(const NormaliseCase& c, std::ostream* out) { *out << c.name; }
 
 class Normalise : public testing::TestWithParam<NormaliseCase> {};
 
@@ -76,6 +80,17 @@ TEST(SplitLines, TrailingBreakAddsNoLineAndBlankLinesCount) {
     EXPECT_EQ(SplitLines(u"A\r\n\r\nB"), (std::vector<std::u16string>{u"A", u"", u"B"}));
     EXPECT_EQ(SplitLines(u"\n"), (std::vector<std::u16string>{u""}));
     EXPECT_TRUE(SplitLines(u"").empty());
+}
+
+// The Linux viewers decode unmarked bytes as UTF-8 and hand GTK UTF-8 again.
+TEST(Utf8, EncodesWhatItDecodesAndReplacesLoneSurrogates) {
+    for (std::string_view text : {"", "LIST", "Мама мыла раму", "漢字 😀", "a\r\nb"}) {
+        EXPECT_EQ(EncodeUtf8(DecodeUtf8(text)), text);
+    }
+    EXPECT_EQ(EncodeUtf8(u"a\xD800" u"b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(EncodeUtf8(u"\xDC00"), "\xEF\xBF\xBD");
+    EXPECT_EQ(EncodeUtf8(std::u16string(1, u'\xD83D')), "\xEF\xBF\xBD");  // cut before its second half
+    EXPECT_EQ(EncodeUtf8(DecodeUtf8("\xFF\xC3")), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 }  // namespace

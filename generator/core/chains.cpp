@@ -65,10 +65,24 @@ std::string ChooseFreePath(const std::string& folder, const std::string& name, c
     return path;
 }
 
+bool PathTaken(const Generator& g, const std::string& path) {
+    return g.made.count(LowerCase(path)) || EntryExists(path);
+}
+
+const Lines& FileNamesToUse(const Generator& g) {
+    static const Lines defaults = Settings::DefaultFileNames();
+    return g.settings.file_names.empty() ? defaults : g.settings.file_names;
+}
+
+void LogFileNamesToUse(Generator& g) {
+    if (g.settings.file_names.empty()) g.ui.AddLog("Список имен файлов пуст: берем имена по умолчанию.");
+}
+
 ChainCounts HidePhrases(Generator& g, Caller caller) {
     ChainCounts counts;
     std::unordered_set<std::string> names_taken;  // lower-cased: paths compare without letter case
     const int line_count = Count(g.settings.phrases);
+    const Lines& file_names = FileNamesToUse(g);
     for (int i = 0; i < line_count; ++i) {
         const std::string line = Trim(LineAt(g.settings.phrases, i));
         if (line.empty()) continue;
@@ -88,12 +102,12 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
         std::vector<bool> plain_name;
         for (size_t k = 0; k < fragments.size(); ++k) {
             const std::string& folder = LineAt(g.SLDirs, g.random(Count(g.SLDirs) - 1));
-            const std::string& name = LineAt(g.settings.file_names, g.random(Count(g.settings.file_names)));
+            const std::string& name = LineAt(file_names, g.random(Count(file_names)));
             // A plan shorter than the phrase wraps around, so every fragment gets a kind.
             const std::string& extension = plan[k % plan.size()];
             const bool plain = IsPlainName(name);
             std::string path = ChooseFreePath(folder, name, extension, g.random, [&](const std::string& p) {
-                return names_taken.count(LowerCase(p)) || (plain && Exists(p));
+                return names_taken.count(LowerCase(p)) || (plain && PathTaken(g, p));
             });
             names_taken.insert(LowerCase(path));
             paths.push_back(std::move(path));
@@ -109,6 +123,7 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
                 SaveFragmentFile({fragments[k], paths[k], paths[k + 1], static_cast<int>(k)}, g.env);
             g.SLAnswer.push_back(Format("[%s] - [%s]", {fragments[k], paths[k]}));
             if (plain_name[k] && Exists(paths[k])) {
+                g.made.insert(LowerCase(paths[k]));
                 ++counts.written;
                 if (caller == Caller::StepPage) g.ui.AddLog(Format("Cоздан: %s", {paths[k]}));
             } else {

@@ -14,7 +14,7 @@ DecoyCounts WriteDecoys(Generator& g, Caller caller) {
     }
     if (caller == Caller::OneClick) g.ui.AddLog("Создаем пустышки ");
     const int total = g.settings.count_blank.value();
-    const Lines& names = g.settings.file_names;
+    const Lines& names = FileNamesToUse(g);
     for (int i = 0; i < total; ++i) {
         if (g.ui.StopRequested()) return counts;
         const std::string& folder = g.SLDirs[static_cast<size_t>(g.random(static_cast<int>(g.SLDirs.size()) - 1))];
@@ -23,9 +23,10 @@ DecoyCounts WriteDecoys(Generator& g, Caller caller) {
         const std::string extension = kKinds[g.random(7)];
         const bool plain = IsPlainName(name);
         const std::string path =
-            ChooseFreePath(folder, name, extension, g.random, [&](const std::string& p) { return plain && Exists(p); });
+            ChooseFreePath(folder, name, extension, g.random, [&](const std::string& p) { return plain && PathTaken(g, p); });
         if (plain) SaveFragmentFile({"", path, "", 0}, g.env);
         if (plain && Exists(path)) {
+            g.made.insert(LowerCase(path));
             ++counts.written;
             if (caller == Caller::OneClick) g.ui.AddLogText(".");
         } else {

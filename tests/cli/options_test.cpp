@@ -28,6 +28,11 @@ TEST(CommandLine, GoodCommandLines) {
     EXPECT_EQ(write->next, "n.txt");
     EXPECT_EQ(write->index, 1);
 
+    // "--" ends the options: what follows is the folder, even "-x" or "--help".
+    EXPECT_EQ(ParseCommandLine({"--yes", "--", "-x"}, error)->folder, "-x");
+    EXPECT_EQ(ParseCommandLine({"--", "--help"}, error)->folder, "--help");
+    EXPECT_EQ(ParseCommandLine({"--yes", "--", "FOLDER"}, error)->folder, "FOLDER");
+
     EXPECT_EQ(ParseCommandLine({"--help"}, error)->command, CliOptions::Command::Help);
     EXPECT_EQ(ParseCommandLine({"x", "--version"}, error)->command, CliOptions::Command::Version);
 }
@@ -52,6 +57,10 @@ TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
         {{"write-file", "a.txt", "--settings", "s.ini"}, "unknown option --settings"},
         {{"--codepage", "12345", "x"}, "--codepage: code page \"12345\" is not supported here"},
         {{"--codepage", "cp1251", "x"}, "--codepage: code page \"cp1251\" is not supported here"},
+        {{"--answers", "", "x"}, "--answers needs a folder, not an empty value"},
+        {{"--phrases", "", "x"}, "--phrases needs a file, not an empty value"},
+        {{"--", "a", "--"}, "more than one FOLDER given"},
+        {{"--yes", "--"}, "no FOLDER given"},
     };
     for (const Case& c : cases) {
         std::string error;

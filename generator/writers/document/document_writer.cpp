@@ -6,24 +6,9 @@
 #include "writers/document/pdf.h"
 #include "writers/document/rtf.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace quill {
 
 using namespace document;
-
-namespace {
-
-// Removes what a failed write left at `path`, but only a plain file: a
-// folder of that name is not ours to delete.
-void RemoveFailedFile(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path file = ToPath(path);
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) std::filesystem::remove(file, error);
-}
-
-}  // namespace
 
 void WriteDocument(const FragmentRequest& request, DocumentKind kind, int heading_colour, ByteSink& out) {
     const Document document = BuildDocument(request, kind, heading_colour);
@@ -52,9 +37,9 @@ void SaveToDOCFileWith(const FragmentRequest& request, WriterEnv& env, DocumentW
         if (it != env.document_cache.end()) cached = &it->second;
     }
 
-    // Saving never raises out of here: the caller judges success by whether
-    // the file exists, so every error ends up as a missing (or, for an RTF,
-    // a partly written) file.
+    // The one place no error gets past (file, zlib, font, memory): the caller
+    // judges success by whether the file exists, so every failure ends up as
+    // a missing file or, for an RTF, one left as far as it was written.
     try {
         if (kind == DocumentKind::Rtf && !cached) {
             // Written straight to the file: a failure leaves what was written.
@@ -79,12 +64,7 @@ void SaveToDOCFileWith(const FragmentRequest& request, WriterEnv& env, DocumentW
             bytes = memory.Take();
             if (decoy) env.document_cache[cache_key] = bytes;
         }
-        try {
-            WriteWholeFile(request.FileName, bytes);
-        } catch (...) {
-            RemoveFailedFile(request.FileName);
-            throw;
-        }
+        WriteNewFile(request.FileName, bytes);  // removes its own half-written file
     } catch (...) {
     }
 }

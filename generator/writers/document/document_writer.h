@@ -15,12 +15,12 @@ void WriteDocument(const FragmentRequest& request, document::DocumentKind kind, 
 
 // The dispatch entry for ".docx", ".rtf" and ".pdf". Draws the heading
 // colour (Random(3)) from `env.random`, builds the document and saves it to
-// request.FileName, creating or replacing the file. Never raises, whatever
-// fails (the file, zlib, a font, memory): a DOCX or PDF is made in memory
-// and written only once it is whole, and one that could not be written is
-// deleted; an RTF is written as it is made and left as far as it got. The
-// caller learns of a failure only by the missing file. Decoys come from
-// env.document_cache once made.
+// request.FileName as a new file (an entry already there is left as it was).
+// Never raises, whatever fails (the file, zlib, a font, memory): a DOCX or
+// PDF is made in memory and written only once it is whole, and one that
+// could not be written is deleted; an RTF is written as it is made and left
+// as far as it got. The caller learns of a failure only by the missing file.
+// Decoys come from env.document_cache once made.
 void SaveToDOCFile(const FragmentRequest& request, WriterEnv& env);
 
 // What makes a document's bytes: WriteDocument, or a stand-in.

@@ -45,7 +45,7 @@ BENCHMARK_CAPTURE(Encode, png, PictureFormat::Png)->DenseRange(0, kBackgroundCou
 BENCHMARK_CAPTURE(Encode, jpg, PictureFormat::Jpeg)->DenseRange(0, kBackgroundCount - 1)->Unit(benchmark::kMillisecond);
 
 // Laying out the texts alone: a chain file whose texts fit, one with a
-// 300-character path (wrapped), and one whose fragment of N characters is
+// 300-character path (wrapped), and one whose fragment of N bytes is
 // set smaller and cut at the smallest size.
 void LayOut(benchmark::State& state, const FragmentRequest& request) {
     for (auto _ : state) benchmark::DoNotOptimize(LayOutPicture(request, "quill.example"));

@@ -1,6 +1,5 @@
 #include "picture.h"
 
-#include "core/files.h"
 #include "core/text.h"
 #include "writers/image/encoders.h"
 #include "writers/image/text_draw.h"
@@ -215,11 +214,7 @@ void SavePicture(const FragmentRequest& request, WriterEnv& env) {
         whole = WritePictureOn(request, *format, number, env, file);
         file.Close();
     } catch (...) {
-        try {
-            file.Close();
-        } catch (...) {
-        }
-        RemoveFile(request.FileName);
+        file.Discard();
         throw;
     }
     if (!whole && env.ui) env.ui->AddLog("ОШИБКА: текст не поместился на картинке: " + request.FileName);

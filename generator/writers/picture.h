@@ -137,9 +137,10 @@ bool WritePictureOn(const FragmentRequest& request, PictureFormat format, int ba
 // number drawn). Returns the background number.
 int WritePicture(const FragmentRequest& request, PictureFormat format, WriterEnv& env, ByteSink& out);
 
-// Writes `request.FileName` in the format its extension names, creating or
-// replacing it; the background is drawn before the file is created. Throws
-// FileError; a file left half-written by an error is removed, so that it
+// Writes `request.FileName` in the format its extension names, as a new
+// file; the background is drawn before the file is created. Throws
+// FileError (also when an entry is already there, which stays as it was);
+// a file left half-written by an error is removed, so that it
 // is not taken for a finished one. Any other extension writes nothing. A
 // picture whose texts had to be cut is written, and env.ui logs
 // "ОШИБКА: текст не поместился на картинке: " with its path.

@@ -44,19 +44,32 @@ drive() { timeout 900 "$wine" "$driver" "$@"; }
 
 echo "== the viewers carried once"
 /usr/bin/python3 - "$quillgen" <<'PY'
-import os, sys, pefile
+import os, sys, zlib, pefile
 exe = sys.argv[1]
 with open(exe, "rb") as f:
     image = f.read()
+# Every gzip stream in the image, inflated.
+streams = []
+at = image.find(b"\x1f\x8b\x08")
+while at >= 0:
+    try:
+        inflater = zlib.decompressobj(16 + zlib.MAX_WBITS)
+        data = inflater.decompress(image[at:])
+        if inflater.eof:
+            streams.append(data)
+    except zlib.error:
+        pass
+    at = image.find(b"\x1f\x8b\x08", at + 1)
 folder = os.path.dirname(exe)
 for file in ("task.exe", "chainlink.exe"):
     with open(os.path.join(folder, file), "rb") as f:
         viewer = f.read()
-    assert image.count(viewer) == 1, file + " is carried %d times, not once" % image.count(viewer)
+    carried = streams.count(viewer) + image.count(viewer)
+    assert carried == 1, "%s is carried %d times, not once" % (file, carried)
 pe = pefile.PE(exe)
 rcdata = [k for k in pe.DIRECTORY_ENTRY_RESOURCE.entries if k.id == pefile.RESOURCE_TYPE["RT_RCDATA"]]
 assert not rcdata, "quillgen.exe has RT_RCDATA resources"
-print("ok: task.exe and chainlink.exe are carried once, compiled in, and not as resources")
+print("ok: task.exe and chainlink.exe are carried once, compressed, and not as resources")
 PY
 
 echo "== start and a complete run"

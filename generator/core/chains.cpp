@@ -66,7 +66,7 @@ std::string ChooseFreePath(const std::string& folder, const std::string& name, c
 }
 
 bool PathTaken(const Generator& g, const std::string& path) {
-    return g.made.count(LowerCase(path)) || EntryExists(path);
+    return g.made.count(LowerCase(path)) || (!g.only_made && EntryExists(path));
 }
 
 const Lines& FileNamesToUse(const Generator& g) {

@@ -34,6 +34,10 @@ struct Generator {
     // letter case is taken, as it is on Windows, so a variant code gives the
     // same exercise everywhere.
     std::unordered_set<std::string> made;
+    // True during a one-click run into an empty folder: the exercise folder
+    // then holds nothing but what `made` lists, so a path not in it is free
+    // without asking the file system (a dear question under Wine).
+    bool only_made = false;
     int files_failed = 0;     // chain files, decoys and task program the last run could not write
     RunUi& ui;
     Random random;

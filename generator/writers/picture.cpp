@@ -115,6 +115,29 @@ void EncodePicture(const Canvas& canvas, PictureFormat format, ByteSink& out) {
     }
 }
 
+namespace {
+
+// Collects encoded bytes; a bitmap's size is known before, so its buffer is
+// taken once rather than grown (each growth a copy and fresh pages).
+struct EncodedSink final : ByteSink {
+    std::string bytes;
+    EncodedSink(const Canvas& canvas, PictureFormat format) {
+        if (format == PictureFormat::Bmp)
+            bytes.reserve(54 + ((static_cast<std::size_t>(canvas.width) * 3 + 3) & ~std::size_t{3}) *
+                                   static_cast<std::size_t>(canvas.height));
+    }
+    void Write(const void* data, std::size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+    using ByteSink::Write;
+};
+
+std::string Encoded(const Canvas& canvas, PictureFormat format) {
+    EncodedSink sink(canvas, format);
+    EncodePicture(canvas, format, sink);
+    return std::move(sink.bytes);
+}
+
+}  // namespace
+
 PictureCache::PictureCache(std::string credit) : credit_(std::move(credit)) {}
 
 PictureCache::~PictureCache() {
@@ -153,11 +176,8 @@ const std::string& PictureCache::Decoy(int number, PictureFormat format) {
     const DecoySet& set = Get(decoys_.at(static_cast<std::size_t>(number)), [&] {
         const Canvas decoy = PaintPicture(FragmentRequest{}, Background(number), credit_);
         DecoySet encoded;
-        for (PictureFormat each : {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg}) {
-            MemorySink bytes;
-            EncodePicture(decoy, each, bytes);
-            encoded[static_cast<std::size_t>(each)] = bytes.Take();
-        }
+        for (PictureFormat each : {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg})
+            encoded[static_cast<std::size_t>(each)] = Encoded(decoy, each);
         return encoded;
     });
     return set[static_cast<std::size_t>(format)];
@@ -213,9 +233,7 @@ std::optional<PictureFile> PicturesAhead::Take(const FragmentRequest& request, P
 PictureFile PictureBytes(const FragmentRequest& request, PictureFormat format, int number, PictureCache& cache) {
     if (request.Fragment.empty()) return {cache.Decoy(number, format)};
     const PictureLayout layout = LayOutPicture(request, cache.Credit());
-    MemorySink bytes;
-    EncodePicture(PaintPicture(layout, cache.Background(number)), format, bytes);
-    return {bytes.Take(), !layout.cut};
+    return {Encoded(PaintPicture(layout, cache.Background(number)), format), !layout.cut};
 }
 
 bool WritePictureOn(const FragmentRequest& request, PictureFormat format, int number, WriterEnv& env, ByteSink& out) {

@@ -207,27 +207,65 @@ PictureCache& PicturesOf(WriterEnv& env) {
     return *env.pictures;
 }
 
+PicturesAhead::~PicturesAhead() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        queue_.clear();
+    }
+    queued_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
 void PicturesAhead::Start(const FragmentRequest& request, PictureFormat format, int number,
                           std::shared_ptr<PictureCache> cache) {
-    jobs_.erase(request.FileName);
-    // A thread that cannot start throws std::system_error: the writer then makes the picture itself.
-    std::future<PictureFile> file =
-        std::async(std::launch::async, [request, format, number, cache = std::move(cache)] {
-            return PictureBytes(request, format, number, *cache);
-        });
-    jobs_.emplace(request.FileName, Job{request, format, number, std::move(file)});
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    auto job = std::make_shared<Job>(Job{request, format, number, std::move(cache)});
+    std::future<PictureFile> file = job->promise.get_future();
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(job);
+    }
+    queued_.notify_one();
+    jobs_.insert_or_assign(request.FileName, std::make_pair(std::move(job), std::move(file)));
 }
 
 std::optional<PictureFile> PicturesAhead::Take(const FragmentRequest& request, PictureFormat format, int number) {
     const auto found = jobs_.find(request.FileName);
     if (found == jobs_.end()) return std::nullopt;
-    Job job = std::move(found->second);
+    auto [job, file] = std::move(found->second);
     jobs_.erase(found);
-    const FragmentRequest& made = job.request;
+    const FragmentRequest& made = job->request;
     if (made.Fragment != request.Fragment || made.NextFileName != request.NextFileName ||
-        made.Index != request.Index || job.format != format || job.number != number)
+        made.Index != request.Index || job->format != format || job->number != number)
         return std::nullopt;
-    return job.file.get();
+    return file.get();
+}
+
+void PicturesAhead::Clear() {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+    }
+    jobs_.clear();
+}
+
+void PicturesAhead::Work() {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock lock(mutex_);
+            queued_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        try {
+            job->promise.set_value(PictureBytes(job->request, job->format, job->number, *job->cache));
+        } catch (...) {
+            job->promise.set_exception(std::current_exception());
+        }
+    }
 }
 
 PictureFile PictureBytes(const FragmentRequest& request, PictureFormat format, int number, PictureCache& cache) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <future>
 #include <map>
 #include <mutex>
@@ -135,14 +136,21 @@ struct PictureFile {
     bool whole = true;
 };
 
-// Chain pictures made on other threads ahead of their turn. The chain pass
-// knows every file of a phrase before it writes the first, and which
+// Chain pictures made ahead of their turn, one after another on a thread of
+// their own (whose memory then serves picture after picture). The chain
+// pass knows every file of a phrase before it writes the first, and which
 // background each picture will draw; the picture writer then takes the
 // finished bytes at the picture's turn, and writes the file as it would have.
 class PicturesAhead {
 public:
-    // Starts making `request`'s picture in `format` on background `number`
-    // of `cache`, replacing any earlier one for the same file.
+    PicturesAhead() = default;
+    ~PicturesAhead();  // drops what is waiting, finishes the picture at hand
+    PicturesAhead(const PicturesAhead&) = delete;
+    PicturesAhead& operator=(const PicturesAhead&) = delete;
+
+    // Queues `request`'s picture in `format` on background `number` of
+    // `cache`, replacing any earlier one for the same file. Throws
+    // std::system_error when the thread cannot start.
     void Start(const FragmentRequest& request, PictureFormat format, int number, std::shared_ptr<PictureCache> cache);
 
     // The file made for exactly this request, format and background, waiting
@@ -150,17 +158,25 @@ public:
     // nothing like it was started. Each is taken once.
     std::optional<PictureFile> Take(const FragmentRequest& request, PictureFormat format, int number);
 
-    // Forgets every picture not taken (waiting for those still being made).
-    void Clear() { jobs_.clear(); }
+    // Forgets every picture not taken.
+    void Clear();
 
 private:
     struct Job {
         FragmentRequest request;
         PictureFormat format;
         int number;
-        std::future<PictureFile> file;
+        std::shared_ptr<PictureCache> cache;
+        std::promise<PictureFile> promise{};
     };
-    std::map<std::string, Job> jobs_;  // by file name
+    void Work();  // the thread: makes the queued pictures in order
+
+    std::map<std::string, std::pair<std::shared_ptr<Job>, std::future<PictureFile>>> jobs_;  // by file name
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    bool stop_ = false;
+    std::thread worker_;
 };
 
 // The encoded picture file for `request` in `format` on background `number` of `cache`.

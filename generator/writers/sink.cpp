@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "system/native_files.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace quill {
@@ -34,8 +35,9 @@ FileSink::FileSink(const std::string& path, Mode mode)
         }
     }
     if (!file_) throw FileError::Create(path, error ? error : EIO);
-    // The C library's own buffer would cut large writes into pieces of its size.
+    // The C library's own buffer would pass a large write on whole.
     std::setvbuf(file_, nullptr, _IONBF, 0);
+    buffer_.reserve(kFileBufferSize);
 }
 
 FileSink::~FileSink() {
@@ -51,17 +53,14 @@ void FileSink::Discard() {
 }
 
 void FileSink::Write(const void* data, std::size_t size) {
-    if (buffer_.size() + size <= kFileBufferSize) {
-        buffer_.append(static_cast<const char*>(data), size);
-        return;
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        if (buffer_.size() == kFileBufferSize) Flush();
+        const std::size_t piece = std::min(size, kFileBufferSize - buffer_.size());
+        buffer_.append(bytes, piece);
+        bytes += piece;
+        size -= piece;
     }
-    Flush();
-    if (size < kFileBufferSize) {
-        buffer_.append(static_cast<const char*>(data), size);
-        return;
-    }
-    errno = 0;
-    if (std::fwrite(data, 1, size, file_) != size) throw FileError::Write(path_, errno ? errno : EIO);
 }
 
 void FileSink::Flush() {

@@ -36,9 +36,10 @@ private:
     std::string bytes_;
 };
 
-// Writes a file through a buffer of its own: small pieces are gathered, and
-// a piece of a buffer's size or more goes to the system in one write, so a
-// file whose bytes are ready is a single write. The file is always made new,
+// Writes a file through a buffer of its own, so that the system sees writes
+// of 64 KB: a small file is a single write, and a large one goes out in
+// 64 KB writes from memory the processor has at hand (measured on Linux: 86
+// bitmaps of 1.5 MB took four times as long written each in one call). The file is always made new,
 // by one exclusive open: nothing at its path is ever written through or over
 // (a link, even a dangling one, counts as taken). In Replace mode the bytes
 // go to a new file beside it, which Close() renames over `path`.

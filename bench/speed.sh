@@ -68,24 +68,25 @@ fi
 
 # Under wine64, in a prefix of its own with one server kept up for all rows.
 if [[ -f $win_dir/quillgen-cli.exe ]]; then
-  export WINEDEBUG=-all LC_ALL=ru_RU.UTF-8 WINEPREFIX=$root/build/wineprefix-bench
-  wine=/usr/lib/wine/wine64
+  # Code page 1251 inside Wine, as the tests run it; the figures stay in the C locale.
+  export WINEDEBUG=-all WINEPREFIX=$root/build/wineprefix-bench
+  wine() { LC_ALL=ru_RU.UTF-8 /usr/lib/wine/wine64 "$@"; }
   if [[ ! -d $WINEPREFIX ]]; then
-    "$wine" wineboot -i >/dev/null 2>&1 || true
+    wine wineboot -i >/dev/null 2>&1 || true
     /usr/lib/wine/wineserver64 -w
-    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
     /usr/lib/wine/wineserver64 -w
   fi
   /usr/lib/wine/wineserver64 -p
   drive_c=$WINEPREFIX/drive_c/quill-speed
   cp "$win_dir/quillgen-cli.exe" "$win_dir/quillgen.exe" "$WINEPREFIX/drive_c/"
-  "$wine" 'C:\quillgen-cli.exe' --help >/dev/null 2>&1 || true  # the first start loads everything
+  wine 'C:\quillgen-cli.exe' --help >/dev/null 2>&1 || true  # the first start loads everything
   gen=() copy=()
   for ((i = 1; i <= rounds; i++)); do
     rm -rf "$drive_c"
     mkdir -p "$drive_c"
-    t=$(now); "$wine" 'C:\quillgen-cli.exe' --seed "$i" --yes 'C:\quill-speed\ex' >/dev/null 2>&1; gen+=("$(since "$t")")
-    t=$(now); "$wine" xcopy /e /i /q 'C:\quill-speed\ex' 'C:\quill-speed\copy' >/dev/null 2>&1; copy+=("$(since "$t")")
+    t=$(now); wine 'C:\quillgen-cli.exe' --seed "$i" --yes 'C:\quill-speed\ex' >/dev/null 2>&1; gen+=("$(since "$t")")
+    t=$(now); wine xcopy /e /i /q 'C:\quill-speed\ex' 'C:\quill-speed\copy' >/dev/null 2>&1; copy+=("$(since "$t")")
   done
   g=$(median "${gen[@]}") c=$(median "${copy[@]}")
   echo "wine64: quillgen-cli.exe ${g} s, xcopy /e /i /q ${c} s, ratio $(ratio "$g" "$c") (medians of $rounds, wine's start included in both)"
@@ -103,18 +104,26 @@ if [[ -f $win_dir/quillgen-cli.exe ]]; then
     for ((i = 1; i <= window_rounds; i++)); do
       rm -rf "$drive_c"
       mkdir -p "$drive_c"
-      "$wine" 'C:\quillgen.exe' >/dev/null 2>&1 &
+      wine 'C:\quillgen.exe' >/dev/null 2>&1 &
       pid=$!
       for _ in $(seq 1 100); do xdotool search --name '^Quill$' >/dev/null 2>&1 && break; sleep 0.2; done
-      line=$("$wine" 'C:\window_driver.exe' run 'C:\quill-speed\ex' 'C:\quill-speed\marker' 'C:\quill-speed\log.txt' 2>/dev/null |
+      line=$(wine 'C:\window_driver.exe' run 'C:\quill-speed\ex' 'C:\quill-speed\marker' 'C:\quill-speed\log.txt' 2>/dev/null |
              tr -d '\r' | grep '^run time:' || true)
       wait "$pid" || true
       [[ -n $line ]] && window+=("$(echo "$line" | awk '{ print $3 }')")
-      t=$(now); "$wine" 'C:\quillgen-cli.exe' --yes 'C:\quill-speed\ex2' >/dev/null 2>&1; cli_runs+=("$(since "$t")")
+      t=$(now); wine 'C:\quillgen-cli.exe' --yes 'C:\quill-speed\ex2' >/dev/null 2>&1; cli_runs+=("$(since "$t")")
+    done
+    # The window's figure starts at "Да", after Wine has started the program:
+    # the command line's is given with and without Wine's start (--help).
+    start=()
+    for ((i = 1; i <= window_rounds; i++)); do
+      t=$(now); wine 'C:\quillgen-cli.exe' --help >/dev/null 2>&1; start+=("$(since "$t")")
     done
     if ((${#window[@]})); then
-      w=$(median "${window[@]}") c=$(median "${cli_runs[@]}")
-      echo "wine64 window: one-click run ${w} s, quillgen-cli.exe ${c} s, ${#window[@]} of $window_rounds runs, ratio $(ratio "$w" "$c") (random seeds on both sides)"
+      w=$(median "${window[@]}") c=$(median "${cli_runs[@]}") s=$(median "${start[@]}")
+      run=$(awk -v c="$c" -v s="$s" 'BEGIN { printf "%.4f", c - s }')
+      echo "wine64 window: one-click run ${w} s; quillgen-cli.exe ${c} s, of which Wine's start ${s} s, so its run ${run} s;" \
+           "ratio $(ratio "$w" "$run") (${#window[@]} of $window_rounds runs, random seeds on both sides)"
     else
       echo "wine64 window: no run time from window_driver.exe"
     fi

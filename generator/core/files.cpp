@@ -21,28 +21,16 @@ std::string FromPath(const fs::path& path) {
     return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
-bool Exists(std::string_view path) {
-    std::error_code ec;
-    return fs::exists(ToPath(path), ec);
-}
+bool Exists(std::string_view path) { return native::Exists(ToPath(path)); }
 
-bool FolderExists(std::string_view path) {
-    std::error_code ec;
-    return fs::is_directory(ToPath(path), ec);
-}
+bool FolderExists(std::string_view path) { return native::IsFolder(ToPath(path)); }
 
 bool CreateFolder(std::string_view path) {
     if (path.empty()) return false;
-    std::error_code ec;
-    return fs::create_directory(ToPath(path), ec) && !ec;
+    return native::CreateFolder(ToPath(path));
 }
 
-bool FolderHasEntries(std::string_view path) {
-    std::error_code ec;
-    fs::directory_iterator it(ToPath(path), ec);
-    if (ec) return false;
-    return it != fs::directory_iterator();
-}
+bool FolderHasEntries(std::string_view path) { return native::HasEntries(ToPath(path)); }
 
 std::vector<std::string> ListVisibleSubfolders(std::string_view path) {
     std::vector<std::string> names;
@@ -77,10 +65,7 @@ std::vector<std::string> HomeFolders() {
     return homes;
 }
 
-void RemoveFile(std::string_view path) {
-    std::error_code ec;
-    fs::remove(ToPath(path), ec);
-}
+void RemoveFile(std::string_view path) { native::Remove(ToPath(path)); }
 
 std::string ReadFile(std::string_view path) {
     if (FolderExists(path)) throw FileError::Read(std::string(path), EISDIR);

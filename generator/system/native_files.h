@@ -1,5 +1,7 @@
 // The file-system calls that differ between operating systems, one source
-// file per system (native_files_posix.cpp, native_files_windows.cpp). Only
+// file per system (native_files_posix.cpp, native_files_windows.cpp). The
+// Windows side uses no std::filesystem operation: any one of them links in
+// the C++ library's streams and locales, a quarter of a megabyte. Only
 // core/files.cpp and writers/sink.cpp call these; everything else goes
 // through core/files.h.
 #pragma once
@@ -13,6 +15,22 @@ namespace quill::native {
 // True when an entry of any kind is at `path`: file, folder, link, or a link
 // whose target is missing. A final link is never followed.
 bool EntryExists(const std::filesystem::path& path);
+
+// True when `path` names something that exists, following links (a link
+// whose target is missing does not count).
+bool Exists(const std::filesystem::path& path);
+
+// True when `path` names a folder, following links.
+bool IsFolder(const std::filesystem::path& path);
+
+// Creates the folder `path`; true only when this call made it.
+bool CreateFolder(const std::filesystem::path& path);
+
+// True when the folder `path` can be listed and holds any entry.
+bool HasEntries(const std::filesystem::path& path);
+
+// Removes the file (or empty folder) `path` if it is there; errors are ignored.
+void Remove(const std::filesystem::path& path);
 
 // Opens a new file for writing in binary mode. Fails when any entry is
 // already at `path`, a link included (which is never followed), so a write

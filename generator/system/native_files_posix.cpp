@@ -42,6 +42,32 @@ bool DeleteAt(int parent, const char* name, dev_t device) {
 
 }  // namespace
 
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool IsFolder(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool CreateFolder(const fs::path& path) {
+    std::error_code ec;
+    return fs::create_directory(path, ec) && !ec;
+}
+
+bool HasEntries(const fs::path& path) {
+    std::error_code ec;
+    fs::directory_iterator it(path, ec);
+    return !ec && it != fs::directory_iterator();
+}
+
+void Remove(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
 bool EntryExists(const fs::path& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;

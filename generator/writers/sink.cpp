@@ -42,6 +42,9 @@ FileSink::FileSink(const std::string& path, Mode mode)
 
 FileSink::~FileSink() {
     if (!file_) return;
+    // A new file keeps what was written before an error, as it would with
+    // the C library's buffer.
+    if (!replace_ && !buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
     std::fclose(file_);
     if (replace_) RemoveFile(written_path_);
 }

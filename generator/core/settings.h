@@ -5,6 +5,8 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quill {
@@ -33,6 +35,7 @@ struct Settings {
     std::string dir1 = "C:\\7class";        // Dir1: folder of the one-click run
     std::string start_dir = "C:\\";         // eStartDir: parent folder of the step pages
     std::string quill_name = "QuillTest";   // eQuill: folder name of the step pages
+    std::optional<std::uint64_t> seed;      // "Код варианта": none = a new code each run
 
     static Lines DefaultDirNames();
     static Lines DefaultFileNames();

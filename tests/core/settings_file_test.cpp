@@ -80,7 +80,9 @@ TEST(SettingsFile, DefaultsAreWrittenExactlyAndReadBackUnchanged) {
         "CountSubLevel=4\r\n"
         "Text=\"Плохой учитель| истину| преподносит,| хороший |- учит её находить.\",\"Опыт –|";
     EXPECT_EQ(text.substr(0, head.size()), head);
-    const std::string tail = ",\"Кто хочет| действовать, тот| ищет возможности|, кто не хочет — |ищет причины.\"\r\n\r\n";
+    // The variant code's key last, empty for a new code each run.
+    const std::string tail =
+        ",\"Кто хочет| действовать, тот| ищет возможности|, кто не хочет — |ищет причины.\"\r\nSeed=\r\n\r\n";
     ASSERT_GT(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 
@@ -193,7 +195,7 @@ TEST(SettingsFile, SavingOverAFileKeepsItsOtherSectionsAndKeys) {
               "[quill]\r\nCountSubLevel=4\r\nMine=kept\r\nDirName=one,two\r\n"
               "FileName=new,proba,my,next,aaa,abc\r\nStartDir=C:\\\r\nQuill=QuillTest\r\nCountSubDir=7\r\nText=" +
                   CommaText(Settings::DefaultPhrases()) +
-                  "\r\n\r\n"
+                  "\r\nSeed=\r\n\r\n"
                   "[After]\r\nB=2\r\n\r\n");
 
     Settings loaded;

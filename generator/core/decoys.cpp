@@ -25,7 +25,7 @@ DecoyCounts WriteDecoys(Generator& g, Caller caller) {
         const std::string path =
             ChooseFreePath(folder, name, extension, g.random, [&](const std::string& p) { return plain && PathTaken(g, p); });
         if (plain) SaveFragmentFile({"", path, "", 0}, g.env);
-        if (plain && Exists(path)) {
+        if (plain && g.files->EntryExists(path)) {
             g.made.insert(LowerCase(path));
             ++counts.written;
             if (caller == Caller::OneClick) g.ui.AddLogText(".");

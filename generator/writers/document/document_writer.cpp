@@ -39,7 +39,7 @@ void SaveToDOCFile(const FragmentRequest& request, WriterEnv& env) {
     try {
         if (kind == DocumentKind::Rtf && !cached) {
             // Written straight to the file: a failure leaves what was written.
-            FileSink file(request.FileName);
+            FileSink file(request.FileName, FileSink::Mode::CreateNew, env.store);
             MemorySink copy;
             if (decoy) {
                 WriteDocument(request, kind, heading_colour, copy);
@@ -60,7 +60,7 @@ void SaveToDOCFile(const FragmentRequest& request, WriterEnv& env) {
             bytes = memory.Take();
             if (decoy) env.document_cache[cache_key] = bytes;
         }
-        WriteNewFile(request.FileName, bytes);  // removes its own half-written file
+        WriteNewFile(request.FileName, bytes, env.store);  // removes its own half-written file
     } catch (const FileError&) {
         // The caller judges success by whether the file exists.
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -123,16 +124,29 @@ CheckReport CheckExercise(const std::string& folder, const ExerciseRecord& recor
         x.size = std::filesystem::file_size(ToPath(JoinRelative(folder, x.path)), ec);
         if (!ec && gone_sizes.count(x.size)) x.crc = FileCrc32(JoinRelative(folder, x.path), x.size);
     }
-    for (const RecordEntry* e : gone) {
-        auto match = std::find_if(extras.begin(), extras.end(), [&](const Extra& x) {
-            return !x.used && x.crc && x.size == e->size && *x.crc == e->crc;
-        });
-        if (match == extras.end()) {
-            report.missing.push_back(e->path);
-        } else {
-            match->used = true;
-            report.moved.push_back({e->path, match->path});
+    // Files of the same bytes are common (decoys): a match in the same folder
+    // (renamed) goes first, then one of the same name (moved), then any.
+    std::map<const RecordEntry*, Extra*> matched;
+    const auto match_pass = [&](const std::function<bool(const RecordEntry&, const Extra&)>& fits) {
+        for (const RecordEntry* e : gone) {
+            if (matched.count(e)) continue;
+            for (Extra& x : extras)
+                if (!x.used && x.crc && x.size == e->size && *x.crc == e->crc && fits(*e, x)) {
+                    x.used = true;
+                    matched[e] = &x;
+                    break;
+                }
         }
+    };
+    match_pass([](const RecordEntry& e, const Extra& x) { return ParentOf(e.path) == ParentOf(x.path); });
+    match_pass([](const RecordEntry& e, const Extra& x) { return FileNameOf(e.path) == FileNameOf(x.path); });
+    match_pass([](const RecordEntry&, const Extra&) { return true; });
+    for (const RecordEntry* e : gone) {
+        const auto it = matched.find(e);
+        if (it == matched.end())
+            report.missing.push_back(e->path);
+        else
+            report.moved.push_back({e->path, it->second->path});
     }
     for (const Extra& x : extras)
         if (!x.used) report.added.push_back(x.path);

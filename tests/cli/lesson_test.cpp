@@ -2,7 +2,9 @@
 // key, replacing last lesson's exercise, checking and repairing it.
 #include "cli.h"
 
+#include "core/answer_key.h"
 #include "core/files.h"
+#include "core/settings.h"
 #include "core/record.h"
 #include "core/text.h"
 #include "support/temp_dir.h"
@@ -179,6 +181,44 @@ TEST_F(Lesson, TheAnswersFolderGetsAPrintableKey) {
     }
 #endif
 }
+
+#ifndef _WIN32
+// Pages of the key, as pdfinfo counts them, and its text.
+int PdfPages(const std::string& pdf, std::string& text) {
+    const std::string out = pdf + ".txt";
+    if (std::system(("pdftotext '" + pdf + "' '" + out + "'").c_str()) != 0) return -1;
+    text = ReadFile(out);
+    const std::string info = pdf + ".info";
+    if (std::system(("pdfinfo '" + pdf + "' > '" + info + "'").c_str()) != 0) return -1;
+    const std::string lines = ReadFile(info);
+    const size_t at = lines.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(lines.c_str() + at + 6);
+}
+
+TEST(AnswerSheet, TenPhrasesWithLongPathsFitOnePageAndMoreGoOnWithTheFooter) {
+    TempDir dir;
+    const std::string folder = "C:\\Users\\Учительница\\Documents\\Уроки информатики\\7 класс\\";
+    Lines first_files;
+    for (int i = 0; i < 10; ++i)
+        first_files.push_back(folder + "system\\good\\friend\\music\\" + std::to_string(i) + "\\proba.docx");
+    SaveAnswerSheetFile(dir / "ten.pdf", 123456, folder, Settings::DefaultPhrases(), first_files, "01.09.2026");
+    std::string text;
+    EXPECT_EQ(PdfPages(dir / "ten.pdf", text), 1);
+    EXPECT_NE(text.find("Дата: 01.09.2026"), std::string::npos) << text;
+    EXPECT_NE(text.find("Страница 1 из 1"), std::string::npos) << text;
+
+    Lines phrases, many_files;
+    for (int i = 1; i <= 45; ++i) {
+        phrases.push_back("Фраза номер " + std::to_string(i) + "|с продолжением");
+        many_files.push_back(folder + std::to_string(i) + ".txt");
+    }
+    SaveAnswerSheetFile(dir / "many.pdf", 1, folder, phrases, many_files, "01.09.2026");
+    const int pages = PdfPages(dir / "many.pdf", text);
+    EXPECT_GE(pages, 2);
+    EXPECT_NE(text.find("Страница 2 из " + std::to_string(pages)), std::string::npos) << text;
+    EXPECT_NE(text.find("Фраза номер 45 с продолжением"), std::string::npos) << text;
+}
+#endif
 
 }  // namespace
 }  // namespace quill

@@ -194,6 +194,31 @@ TEST_F(ExerciseFixture, PupilsChangesAreReportedOneByOne) {
               Lines{"Всё на месте: тренажёр такой, каким его сделал код варианта."});
 }
 
+// Decoys of the same bytes are common: a renamed one is matched in its own
+// folder, not with a deleted twin elsewhere.
+TEST_F(ExerciseFixture, ARenamedFileIsNotTakenForItsDeletedTwin) {
+    Make(606);
+    const ExerciseRecord record = Record();
+    const RecordEntry* first = nullptr;
+    const RecordEntry* twin = nullptr;
+    for (const RecordEntry& a : record.entries)
+        for (const RecordEntry& b : record.entries)
+            if (!first && !a.folder && !b.folder && a.crc == b.crc && a.size == b.size &&
+                a.path.substr(0, a.path.rfind('/')) != b.path.substr(0, b.path.rfind('/'))) {
+                first = &a;
+                twin = &b;
+            }
+    ASSERT_TRUE(first && twin) << "two identical decoys in different folders";
+    const std::string renamed = twin->path.substr(0, twin->path.rfind('/')) + "/другое имя.dat";
+    RemoveFile(P(first->path));
+    ASSERT_TRUE(MoveEntry(P(twin->path), P(renamed)));
+    const CheckReport report = CheckExercise(ex, record);
+    EXPECT_EQ(report.missing, Lines{first->path});
+    ASSERT_EQ(report.moved.size(), 1u);
+    EXPECT_EQ(report.moved[0].from, twin->path);
+    EXPECT_EQ(report.moved[0].to, renamed);
+}
+
 TEST_F(ExerciseFixture, RepairGivesTheSameBytesAndKeepsWhatPupilsAdded) {
     Make(404);
     const auto made = Files(ex);

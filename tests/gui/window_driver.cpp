@@ -848,7 +848,7 @@ int Dpi(HWND window, int dpi) {
             Check(need.cx + 4 <= box.cx && need.cy + 4 <= box.cy, "the button \"" + Narrow(text) + "\" fits its text");
         }
     }
-    Check(statics == 9, "every label of every page was measured: " + std::to_string(statics));
+    Check(statics == 10, "every label of every page was measured: " + std::to_string(statics));
 
     // The note: three lines, none wrapped, the last above the bottom edge.
     HWND note = Control(window, ids::kNote);

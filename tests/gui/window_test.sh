@@ -127,6 +127,10 @@ echo "моя работа" > "$(dirname "$worn")/pupil.txt"
 printf '[Quill]\r\nQuill=\xd3\xf0\xee\xea\r\n' > "$root/cp1251.ini"
 start_window
 drive check-repair "$win_root\\урок" "$win_root\\Ответы.pdf" "$win_root\\cp1251.ini"
+# The tab "Шаг 1. Каталоги" clicked as a user would, for a picture of the page and the log.
+xdotool mousemove --window "$window_id" 195 40 click 1 2>/dev/null || true
+sleep 1
+import -window "$window_id" "$shots/quillgen-lesson.png" || echo "(no screenshot of the lesson cycle)"
 drive close
 wait_program_end
 cmp "$worn" "$root/original.txt" && echo "ok: the deleted file is back, byte for byte"

@@ -19,6 +19,12 @@ namespace quill {
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool kMakesLinuxExercises = false;
+#else
+constexpr bool kMakesLinuxExercises = true;
+#endif
+
 void Print(std::FILE* f, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fflush(f);
@@ -81,8 +87,17 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
             return 2;
         }
     }
-    // Phrases named on the command line win over those of a settings file.
+    // Phrases and the target named on the command line win over those of a settings file.
     if (!options.phrases_file.empty()) g->settings.phrases = ReadPhrases(options.phrases_file);
+    if (options.target) g->settings.target = *options.target;
+    if (g->settings.target == Target::Linux && !kMakesLinuxExercises) {
+        Print(err, std::string("quillgen-cli: ") +
+                       (options.target ? "--target linux" : "the settings file's Target=linux") +
+                       ": a Windows build carries no Linux programs (and a copy from Windows would lose their "
+                       "executable bits); make Linux exercises with quillgen-cli on Linux" +
+                       (options.target ? "" : ", or give --target windows") + "\n");
+        return 2;
+    }
 
     ui.Begin();
     const RunOutcome outcome = RunOneClick(*g, options.folder);

@@ -42,6 +42,7 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
         }
     }
     g.ui.AddLog("Начинаем работу... Потребуется некоторое время...");
+    g.env.target = g.settings.target;  // the writers make the programs for it
     // The pictures take the most time: the second core starts on them now.
     PicturesOf(g.env).PrepareAll();
 

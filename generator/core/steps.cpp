@@ -63,6 +63,7 @@ void DoFiles(Generator& g) {
         g.ui.ShowMessage("Нет списка путей!");
         return;
     }
+    g.env.target = g.settings.target;  // the writers make the programs for it
     PicturesOf(g.env).PrepareAll();
     g.SLTextBegin.clear();
     g.SLAnswer.clear();
@@ -77,6 +78,9 @@ void DoFiles(Generator& g) {
     g.settings.count_blank.Set(3 * chains.written);
 }
 
-void DoBlank(Generator& g) { WriteDecoys(g, Caller::StepPage); }
+void DoBlank(Generator& g) {
+    g.env.target = g.settings.target;
+    WriteDecoys(g, Caller::StepPage);
+}
 
 }  // namespace quill

@@ -577,6 +577,9 @@ void MainWindow::LoadIni() {
         ShowError(e.what());
         return;
     }
+    // A file saved by the Linux window says Target=linux; this build makes
+    // Windows exercises only, and its names and phrases are what a teacher loads.
+    g_.settings.target = Target::Windows;
     WriteControls();
 }
 

@@ -97,7 +97,9 @@ class MainWindow {
 public:
     MainWindow() : ui_(*this), g_(ui_) {
         g_.settings.target = Target::Linux;
+        // A Linux desktop has no C:\: the folders start in the user's home.
         g_.settings.dir1 = FromPath(ToPath(g_get_home_dir()) / "7class");
+        g_.settings.start_dir = g_get_home_dir();
     }
     ~MainWindow() {
         if (worker_.joinable()) worker_.join();
@@ -223,11 +225,14 @@ GtkWidget* NewLabel(const char* text) {
 
 GtkWidget* NewButton(const char* text) { return gtk_button_new_with_label(text); }
 
+// The name a screen reader (and a test reading the window) gives a control.
+void Name(GtkWidget* widget, const char* name) { atk_object_set_name(gtk_widget_get_accessible(widget), name); }
+
 // A multi-line list of lines in a scrolled frame; `view` gets the text view.
 GtkWidget* NewList(GtkTextView*& view, int width, int height, const char* accessibleName) {
     GtkWidget* text = gtk_text_view_new();
     view = GTK_TEXT_VIEW(text);
-    atk_object_set_name(gtk_widget_get_accessible(text), accessibleName);
+    Name(text, accessibleName);
     GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_IN);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
@@ -288,7 +293,9 @@ void MainWindow::Create() {
     GtkWidget* notebook = gtk_notebook_new();
     pages_ = GTK_NOTEBOOK(notebook);
     gtk_widget_set_vexpand(notebook, TRUE);
-    gtk_box_pack_start(GTK_BOX(box), notebook, TRUE, TRUE, 0);
+    GtkWidget* overlay = gtk_overlay_new();  // Save and Load lie over the tab strip
+    gtk_box_pack_start(GTK_BOX(box), overlay, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(overlay), notebook);
     tsSimple_ = CreateSimplePage();
     tsDir_ = CreateDirPage();
     tsFiles_ = CreateFilesPage();
@@ -304,7 +311,11 @@ void MainWindow::Create() {
     bbLoadIni_ = NewButton("Load");
     gtk_box_pack_start(GTK_BOX(settingsButtons_), bbSaveIni_, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(settingsButtons_), bbLoadIni_, FALSE, FALSE, 0);
-    gtk_notebook_set_action_widget(pages_, settingsButtons_, GTK_PACK_END);
+    gtk_widget_set_halign(settingsButtons_, GTK_ALIGN_END);
+    gtk_widget_set_valign(settingsButtons_, GTK_ALIGN_START);
+    gtk_widget_set_margin_top(settingsButtons_, 2);
+    gtk_widget_set_margin_end(settingsButtons_, 4);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), settingsButtons_);
     On<&MainWindow::SaveIni>(bbSaveIni_, "clicked");
     On<&MainWindow::LoadIni>(bbLoadIni_, "clicked");
 
@@ -338,7 +349,8 @@ GtkWidget* MainWindow::CreateSimplePage() {
     GtkWidget* dir1 = gtk_entry_new();
     dir1_ = GTK_ENTRY(dir1);
     gtk_widget_set_hexpand(dir1, TRUE);
-    gtk_label_set_mnemonic_widget(GTK_LABEL(pathLabel), dir1);  // the label names the box for screen readers
+    gtk_label_set_mnemonic_widget(GTK_LABEL(pathLabel), dir1);
+    Name(dir1, "Путь к каталогу");
     gtk_entry_set_text(dir1_, g_.settings.dir1.c_str());
     gtk_grid_attach(GTK_GRID(grid), dir1, 0, 2, 1, 1);
     // Enter in the path box runs, as the run button would.
@@ -347,7 +359,6 @@ GtkWidget* MainWindow::CreateSimplePage() {
                              }),
                              this);
     button1_ = NewButton("...");
-    atk_object_set_name(gtk_widget_get_accessible(button1_), "...");
     gtk_grid_attach(GTK_GRID(grid), button1_, 1, 2, 1, 1);
     g_signal_connect_swapped(button1_, "clicked", G_CALLBACK(+[](MainWindow* self) {
                                  self->Guarded([self] { self->Browse(self->dir1_); });
@@ -393,6 +404,7 @@ GtkWidget* MainWindow::CreateDirPage() {
     eStartDir_ = GTK_ENTRY(startDir);
     gtk_widget_set_hexpand(startDir, TRUE);
     gtk_label_set_mnemonic_widget(GTK_LABEL(startDirLabel), startDir);
+    Name(startDir, "Путь к каталогу");
     gtk_grid_attach(GTK_GRID(right), startDir, 0, 1, 2, 1);
     GtkWidget* selectStartDir = NewButton("...");
     gtk_grid_attach(GTK_GRID(right), selectStartDir, 2, 1, 1, 1);
@@ -405,6 +417,7 @@ GtkWidget* MainWindow::CreateDirPage() {
     GtkWidget* quill = gtk_entry_new();
     eQuill_ = GTK_ENTRY(quill);
     gtk_label_set_mnemonic_widget(GTK_LABEL(quillLabel), quill);
+    Name(quill, "Имя каталога");
     gtk_grid_attach(GTK_GRID(right), quill, 0, 3, 2, 1);
 
     GtkWidget* widthLabel = NewLabel("Ширина:");
@@ -414,11 +427,13 @@ GtkWidget* MainWindow::CreateDirPage() {
     eCountSubDir_ = NewSpin(g_.settings.count_sub_dir.min(), g_.settings.count_sub_dir.max(),
                             g_.settings.count_sub_dir.value());
     gtk_label_set_mnemonic_widget(GTK_LABEL(widthLabel), GTK_WIDGET(eCountSubDir_));
+    Name(GTK_WIDGET(eCountSubDir_), "Ширина");
     gtk_widget_set_halign(GTK_WIDGET(eCountSubDir_), GTK_ALIGN_START);
     gtk_grid_attach(GTK_GRID(right), GTK_WIDGET(eCountSubDir_), 0, 5, 1, 1);
     eCountSubLevel_ = NewSpin(g_.settings.count_sub_level.min(), g_.settings.count_sub_level.max(),
                               g_.settings.count_sub_level.value());
     gtk_label_set_mnemonic_widget(GTK_LABEL(depthLabel), GTK_WIDGET(eCountSubLevel_));
+    Name(GTK_WIDGET(eCountSubLevel_), "Глубина");
     gtk_widget_set_halign(GTK_WIDGET(eCountSubLevel_), GTK_ALIGN_START);
     gtk_grid_attach(GTK_GRID(right), GTK_WIDGET(eCountSubLevel_), 1, 5, 1, 1);
 
@@ -470,7 +485,7 @@ GtkWidget* MainWindow::CreateFilesPage() {
     gtk_grid_attach(GTK_GRID(actions), bbDoBlank_, 0, 1, 1, 1);
     eCountBlank_ = NewSpin(g_.settings.count_blank.min(), g_.settings.count_blank.max(),
                            g_.settings.count_blank.value());
-    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(eCountBlank_)), "Число пустышек");
+    Name(GTK_WIDGET(eCountBlank_), "Число пустышек");
     gtk_widget_set_halign(GTK_WIDGET(eCountBlank_), GTK_ALIGN_START);
     gtk_grid_attach(GTK_GRID(actions), GTK_WIDGET(eCountBlank_), 1, 1, 1, 1);
     g_signal_connect_swapped(bbDoFiles_, "clicked", G_CALLBACK(+[](MainWindow* self) {
@@ -494,7 +509,8 @@ GtkWidget* MainWindow::CreateLog() {
     GtkWidget* scrolled = NewList(mLog_, -1, kLogHeight, "Лог");
     gtk_text_view_set_editable(mLog_, FALSE);
     gtk_text_view_set_cursor_visible(mLog_, FALSE);
-    gtk_text_view_set_wrap_mode(mLog_, GTK_WRAP_WORD_CHAR);
+    gtk_text_view_set_wrap_mode(mLog_, GTK_WRAP_CHAR);  // a long line of dots fills the width
+    gtk_text_view_set_left_margin(mLog_, 4);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_ALWAYS);
     SetText(mLog_, "Лог...");
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(mLog_);
@@ -630,6 +646,7 @@ void MainWindow::ShowQuestion(Question* question) {
     GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
                                                question->text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), question->caption.c_str());
+    Name(dialog, question->caption.c_str());  // else a screen reader names it by its kind
     if (yesNo) {
         gtk_dialog_add_buttons(GTK_DIALOG(dialog), "Да", GTK_RESPONSE_YES, "Нет", GTK_RESPONSE_NO, nullptr);
         gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
@@ -657,7 +674,7 @@ void MainWindow::ShowQuestion(Question* question) {
         }),
         new Pending{this, question, yesNo}, +[](gpointer data, GClosure*) { delete static_cast<Pending*>(data); },
         GConnectFlags{});
-    gtk_widget_show(dialog);
+    gtk_window_present(GTK_WINDOW(dialog));  // shown and given the keyboard, with or without a window manager
 }
 
 void MainWindow::DrainQueue() {
@@ -768,7 +785,9 @@ void MainWindow::ShowError(const std::string& text) {
     GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                                GTK_BUTTONS_NONE, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), kTitle);
+    Name(dialog, kTitle);
     gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
+    gtk_window_present(GTK_WINDOW(dialog));
     gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     TakeFocusBack();
@@ -806,6 +825,7 @@ void MainWindow::Browse(GtkEntry* entry) {
             if (!parent.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), FromPath(parent).c_str());
         }
     }
+    gtk_window_present(GTK_WINDOW(dialog));
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
         GText chosen(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
         if (chosen) gtk_entry_set_text(entry, chosen.get());
@@ -824,7 +844,9 @@ std::optional<std::string> AskIniPath(GtkWidget* owner, bool save) {
     gtk_file_filter_set_name(filter, "INI-файл (*.ini)");
     gtk_file_filter_add_pattern(filter, "*.ini");
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);  // takes the filter
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), g_get_home_dir());
     std::optional<std::string> path;
+    gtk_window_present(GTK_WINDOW(dialog));
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
         GText chosen(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
         if (chosen) {

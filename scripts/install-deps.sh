@@ -9,6 +9,7 @@ BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
   zlib1g-dev libstb-dev fonts-liberation2
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
+  libgtk-3-dev
 )
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev
@@ -16,6 +17,7 @@ TEST_PACKAGES=(
   libz-mingw-w64-dev clang-14 libclang-rt-14-dev
   wine wine64 wine32:i386 xvfb xdotool x11-utils imagemagick locales
   python3 python3-pefile icoutils python3-pil python3-docx unrtf poppler-utils qpdf libjpeg-turbo-progs
+  dbus-daemon at-spi2-core python3-pyatspi python3-gi gir1.2-gtk-3.0 xclip tesseract-ocr tesseract-ocr-rus
 )
 
 packages=("${BUILD_PACKAGES[@]}")

@@ -3,19 +3,87 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "writers/code_page.h"
+#include "writers/elf/program_trailer.h"
 #include "writers/pe/pe_resources.h"
 #include "writers/sink.h"
 
 #include "embedded/chainlink_image.h"
 #include "embedded/task_image.h"
+#if QUILL_CARRIES_LINUX_VIEWERS
+#include "embedded/linux_chainlink_image.h"
+#include "embedded/linux_task_image.h"
+#endif
+
+#include <filesystem>
+#include <system_error>
 
 namespace quill {
 
 std::string_view TaskImage() { return embedded::task_image(); }
 std::string_view ChainlinkImage() { return embedded::chainlink_image(); }
 
+#if QUILL_CARRIES_LINUX_VIEWERS
+bool CarriesLinuxViewers() { return true; }
+std::string_view LinuxTaskImage() { return embedded::linux_task_image(); }
+std::string_view LinuxChainlinkImage() { return embedded::linux_chainlink_image(); }
+#else
+bool CarriesLinuxViewers() { return false; }
+std::string_view LinuxTaskImage() { return {}; }
+std::string_view LinuxChainlinkImage() { return {}; }
+#endif
+
+const char* TaskProgramName(Target target) { return target == Target::Linux ? "Задания" : "Задания.exe"; }
+
+std::string LinuxTextBytes(std::string_view text) {
+    for (std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+        if (text.substr(0, mark.size()) == mark) return "\xEF\xBB\xBF" + std::string(text);
+    return std::string(text);
+}
+
+namespace {
+
+void MakeExecutable(const std::string& path) {
+    using std::filesystem::perms;
+    std::error_code error;
+    std::filesystem::permissions(ToPath(path),
+                                 perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                     perms::others_exec,
+                                 error);
+    if (error) throw FileError::MakeExecutable(path, error.value());
+}
+
+// A failed commit leaves no half-written program behind.
+void FailedCommit(const std::string& path, WriterEnv& env) {
+    RemoveFile(path);
+    if (env.ui) env.ui->AddLog("Ошибка: " + path);
+}
+
+void WriteLinuxCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
+                       WriterEnv& env) {
+    WriteWholeFile(path, image);
+    MakeExecutable(path);
+    if (texts.empty() || !Exists(path)) return;
+
+    elf::Trailer trailer;
+    if (!elf::ReadTrailer(image, trailer).empty()) return;  // the update cannot begin: a plain copy
+    const std::string_view program = image.substr(0, trailer.program_size);
+    if (!elf::CheckElfProgram(program).empty()) return;
+    for (const PlantedText& planted : texts) elf::SetEntry(trailer, planted.name, LinuxTextBytes(planted.text));
+    try {
+        WriteWholeFile(path, elf::AppendTrailer(program, trailer.entries));
+    } catch (const std::exception&) {
+        FailedCommit(path, env);
+    }
+}
+
+}  // namespace
+
 void WriteCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
                   WriterEnv& env) {
+    if (env.target == Target::Linux) {
+        WriteLinuxCarrier(image, path, texts, env);
+        return;
+    }
     WriteWholeFile(path, image);
     if (texts.empty() || !Exists(path)) return;
 
@@ -31,14 +99,26 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
     try {
         WriteWholeFile(path, pe::WritePeImage(program));
     } catch (const std::exception&) {
-        // A failed commit leaves no half-written program behind.
-        RemoveFile(path);
-        if (env.ui) env.ui->AddLog("Ошибка: " + path);
+        FailedCommit(path, env);
     }
 }
 
+namespace {
+
+// The image of a viewer for env.target; FileError for `path` when this
+// build does not carry it.
+std::string_view ViewerImage(std::string_view windows, std::string_view linux_image, const std::string& path,
+                             const WriterEnv& env) {
+    if (env.target == Target::Windows) return windows;
+    if (!CarriesLinuxViewers())
+        throw FileError("Cannot create file \"" + path + "\". This build carries no programs for Linux.");
+    return linux_image;
+}
+
+}  // namespace
+
 void SaveProgramFile(const FragmentRequest& request, WriterEnv& env) {
-    WriteProgramFile(ChainlinkImage(), request, env);
+    WriteProgramFile(ViewerImage(ChainlinkImage(), LinuxChainlinkImage(), request.FileName, env), request, env);
 }
 
 void WriteProgramFile(std::string_view chainlink, const FragmentRequest& request, WriterEnv& env) {
@@ -52,7 +132,8 @@ void WriteProgramFile(std::string_view chainlink, const FragmentRequest& request
 }
 
 void SaveTaskProgram(const std::string& folder, const Lines& first_files, WriterEnv& env) {
-    WriteTaskProgram(TaskImage(), folder, first_files, env);
+    const std::string path = WithDelim(folder) + TaskProgramName(env.target);
+    WriteTaskProgram(ViewerImage(TaskImage(), LinuxTaskImage(), path, env), folder, first_files, env);
 }
 
 void WriteTaskProgram(std::string_view task, const std::string& folder, const Lines& first_files, WriterEnv& env) {
@@ -60,7 +141,7 @@ void WriteTaskProgram(std::string_view task, const std::string& folder, const Li
     for (const std::string& file : first_files) list += file + "\r\n";
     std::vector<PlantedText> texts;
     if (!list.empty()) texts.push_back({"LIST", list});
-    WriteCarrier(task, WithDelim(folder) + "Задания.exe", texts, env);
+    WriteCarrier(task, WithDelim(folder) + TaskProgramName(env.target), texts, env);
 }
 
 }  // namespace quill

@@ -6,10 +6,13 @@
 #include "support/temp_dir.h"
 #include "writers/code_page.h"
 #include "writers/dispatch.h"
+#include "writers/elf/program_trailer.h"
 #include "writers/pe/pe_resources.h"
 #include "writers/program_file.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace quill {
 namespace {
@@ -140,6 +143,114 @@ TEST_F(ProgramFileTest, FailedUpdatesLeaveNoHalfWrittenProgram) {
     EXPECT_EQ(ui.lines.size(), 1u);
 
     EXPECT_THROW(SaveProgramFile({"x", dir / "missing" + kDelim + "a.exe", "", 0}, env), FileError);
+}
+
+// The Linux programs: copies of the Linux viewers, executable, the texts in
+// a trailer after the program.
+struct LinuxProgramFileTest : ProgramFileTest {
+    LinuxProgramFileTest() { env.target = Target::Linux; }
+
+    // The trailer's entries, name -> data, of a file that must be the carried
+    // `image`'s program followed by a trailer, executable by everyone.
+    static std::map<std::string, std::string> Planted(const std::string& path, std::string_view image) {
+        const std::string file = ReadFile(path);
+        elf::Trailer trailer, carried;
+        EXPECT_EQ(elf::ReadTrailer(file, trailer), "") << path;
+        EXPECT_EQ(elf::ReadTrailer(image, carried), "");
+        EXPECT_EQ(file.substr(0, trailer.program_size), image.substr(0, carried.program_size)) << path;
+        const auto mode = std::filesystem::status(ToPath(path)).permissions();
+        EXPECT_EQ(mode & std::filesystem::perms::all, static_cast<std::filesystem::perms>(0755)) << path;
+        std::map<std::string, std::string> found;
+        for (const elf::TrailerEntry& entry : trailer.entries) found[entry.name] = entry.data;
+        return found;
+    }
+};
+
+TEST_F(LinuxProgramFileTest, ThisBuildCarriesTheLinuxViewers) {
+    ASSERT_TRUE(CarriesLinuxViewers());
+    for (std::string_view image : {LinuxTaskImage(), LinuxChainlinkImage()}) {
+        elf::Trailer trailer;
+        ASSERT_EQ(elf::ReadTrailer(image, trailer), "");
+        EXPECT_EQ(elf::CheckElfProgram(image.substr(0, trailer.program_size)), "");
+    }
+}
+
+TEST_F(LinuxProgramFileTest, DecoyIsAnExecutableCopyOfTheFragmentViewer) {
+    SaveProgramFile({"", dir / "Программа", dir / "next.txt", 0}, env);
+    EXPECT_EQ(ReadFile(dir / "Программа"), LinuxChainlinkImage());
+    EXPECT_EQ(Planted(dir / "Программа", LinuxChainlinkImage()),
+              (std::map<std::string, std::string>{{"CAPTIONFRAGMENT", " "}, {"COUNT", " "}, {"FRAGMENT", " "},
+                                                  {"INDEX", " "}, {"NEXTFILENAME", " "}}));
+}
+
+TEST_F(LinuxProgramFileTest, ChainFilesPlantTheirTextsAsUtf8OverThePlaceholders) {
+    const std::string next = dir / "Папка" + kDelim + "следующий файл";
+    struct Case {
+        FragmentRequest request;
+        std::string caption, fragment, next_file;
+    } cases[] = {
+        {{"Мама мыла", dir / "first", next, 0}, "НАЧАЛО:", "Мама мыла", next},
+        {{" раму ", dir / "middle", next, 1}, "ПРОДОЛЖЕНИЕ:", " раму ", next},
+        {{"мылом. 漢字", dir / "last", "", 2}, "ОКОНЧАНИЕ:", "мылом. 漢字", " "},
+        // A text that begins like a byte-order mark gets a real one in front.
+        {{"\xEF\xBB\xBFметка", dir / "marked", "", 1}, "ОКОНЧАНИЕ:", "\xEF\xBB\xBF\xEF\xBB\xBFметка", " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.FileName);
+        SaveProgramFile(c.request, env);
+        EXPECT_EQ(Planted(c.request.FileName, LinuxChainlinkImage()),
+                  (std::map<std::string, std::string>{{"CAPTIONFRAGMENT", c.caption}, {"COUNT", " "},
+                                                      {"FRAGMENT", c.fragment}, {"INDEX", " "},
+                                                      {"NEXTFILENAME", c.next_file}}));
+    }
+    // Written again, the file holds one trailer with the new texts.
+    SaveProgramFile({"другой", dir / "first", "", 1}, env);
+    EXPECT_EQ(Planted(dir / "first", LinuxChainlinkImage()).at("FRAGMENT"), "другой");
+    EXPECT_TRUE(ui.lines.empty());
+}
+
+TEST_F(LinuxProgramFileTest, LinuxTextBytesMarkOnlyTextsThatLookMarked) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"НАЧАЛО:", "НАЧАЛО:"},
+        {"\xEF\xBB\xBFx", "\xEF\xBB\xBF\xEF\xBB\xBFx"},
+        {"\xFF\xFEx", "\xEF\xBB\xBF\xFF\xFEx"},
+        {"\xFE\xFFx", "\xEF\xBB\xBF\xFE\xFFx"},
+        {"\xEF\xBB", "\xEF\xBB"},
+    };
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(LinuxTextBytes(text), bytes) << text;
+}
+
+TEST_F(LinuxProgramFileTest, TaskProgramIsZadaniyaWithoutExtension) {
+    const Lines two = {dir / "а" + kDelim + "один.txt", dir / "б" + kDelim + "два"};
+    SaveTaskProgram(dir.path(), two, env);
+    const std::string task = dir / "Задания";
+    EXPECT_EQ(Planted(task, LinuxTaskImage()),
+              (std::map<std::string, std::string>{{"LIST", two[0] + "\r\n" + two[1] + "\r\n"}}));
+    EXPECT_FALSE(Exists(dir / "Задания.exe"));
+
+    SaveTaskProgram(dir.path(), {two[1]}, env);
+    EXPECT_EQ(Planted(task, LinuxTaskImage()), (std::map<std::string, std::string>{{"LIST", two[1] + "\r\n"}}));
+
+    SaveTaskProgram(dir.path(), {}, env);
+    EXPECT_EQ(ReadFile(task), LinuxTaskImage());
+    EXPECT_TRUE(Planted(task, LinuxTaskImage()).empty());
+}
+
+// An image that is no whole ELF program, or whose trailer is damaged, stays a
+// plain (executable) copy, as a Windows image that is no program does.
+TEST_F(LinuxProgramFileTest, ImagesThatCannotBePlantedStayPlainCopies) {
+    std::string damaged(LinuxChainlinkImage());
+    damaged[damaged.size() - 16] = 9;  // the trailer's entry count
+    const std::string cut = std::string(LinuxChainlinkImage().substr(0, 2000));
+    for (const std::string& image : {std::string("not a program"), damaged, cut}) {
+        WriteCarrier(image, dir / "plain", {{"FRAGMENT", "x"}}, env);
+        EXPECT_EQ(ReadFile(dir / "plain"), image);
+        const auto mode = std::filesystem::status(ToPath(dir / "plain")).permissions();
+        EXPECT_EQ(mode & std::filesystem::perms::all, static_cast<std::filesystem::perms>(0755));
+    }
+    EXPECT_TRUE(ui.lines.empty());
+    EXPECT_THROW(SaveProgramFile({"x", dir / "missing" + kDelim + "a", "", 0}, env), FileError);
 }
 
 TEST(ProgramFileRun, OneClickRunWritesTheTaskProgram) {

@@ -1,18 +1,17 @@
-// Keeps the static C++ runtime out of the viewers. They throw nothing and
-// are built without exceptions, but the library's own error paths (allocation
-// failure, string length checks) and its default terminate handler would
-// link in exception unwinding, thread-local storage, the threads library
-// and the whole demangler, about 100 KB of each copied program. Here every
-// such path ends the program instead. Linked into each program directly, so
-// these definitions win over the library's.
-#include <windows.h>
-
+// Keeps the static C++ runtime out of the viewers (Windows and Linux). They
+// throw nothing and are built without exceptions, but the library's own
+// error paths (allocation failure, string length checks) and its default
+// terminate handler would link in exception unwinding, thread-local storage,
+// the threads library and the whole demangler, about 100 KB of each copied
+// program (and, on Linux, ask the C library for versions the older desktops
+// lack). Here every such path ends the program instead. Linked into each
+// program directly, so these definitions win over the library's.
 #include <bits/functexcept.h>
 #include <cstdlib>
 #include <new>
 
 namespace {
-[[noreturn]] void Fail() { ExitProcess(3); }
+[[noreturn]] void Fail() { std::_Exit(3); }
 }  // namespace
 
 namespace __gnu_cxx {

@@ -15,8 +15,25 @@ void AppendCodePoint(std::u16string& out, char32_t c) {
     }
 }
 
-// UTF-8 as Windows decodes it: every maximal ill-formed part becomes one
-// U+FFFD (overlong forms, surrogates and values above U+10FFFF included).
+std::u16string DecodeUtf16(std::string_view in, bool big_endian) {
+    std::u16string out;
+    out.reserve(in.size() / 2);
+    for (std::size_t i = 0; i + 1 < in.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(in[i]);
+        const auto b = static_cast<unsigned char>(in[i + 1]);
+        out.push_back(static_cast<char16_t>(big_endian ? (a << 8) | b : (b << 8) | a));
+    }
+    return out;
+}
+
+bool StartsWith(std::string_view bytes, std::string_view mark) {
+    return bytes.substr(0, mark.size()) == mark;
+}
+
+}  // namespace
+
+// Every maximal ill-formed part becomes one U+FFFD (overlong forms,
+// surrogates and values above U+10FFFF included).
 std::u16string DecodeUtf8(std::string_view in) {
     std::u16string out;
     out.reserve(in.size());
@@ -75,22 +92,34 @@ std::u16string DecodeUtf8(std::string_view in) {
     return out;
 }
 
-std::u16string DecodeUtf16(std::string_view in, bool big_endian) {
-    std::u16string out;
-    out.reserve(in.size() / 2);
-    for (std::size_t i = 0; i + 1 < in.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(in[i]);
-        const auto b = static_cast<unsigned char>(in[i + 1]);
-        out.push_back(static_cast<char16_t>(big_endian ? (a << 8) | b : (b << 8) | a));
+std::string EncodeUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = kReplacement;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
     }
     return out;
 }
-
-bool StartsWith(std::string_view bytes, std::string_view mark) {
-    return bytes.substr(0, mark.size()) == mark;
-}
-
-}  // namespace
 
 std::u16string DecodeResourceBytes(std::string_view bytes, AnsiDecoder ansi) {
     if (StartsWith(bytes, "\xEF\xBB\xBF")) return DecodeUtf8(bytes.substr(3));

@@ -20,6 +20,14 @@ using AnsiDecoder = std::u16string (*)(std::string_view bytes);
 // of UTF-16 is ignored. Never fails.
 std::u16string DecodeResourceBytes(std::string_view bytes, AnsiDecoder ansi);
 
+// UTF-8 to UTF-16, every maximal ill-formed part as one U+FFFD, as Windows
+// decodes it. The Linux viewers pass it to DecodeResourceBytes: UTF-8 is the
+// encoding of the Linux desktops.
+std::u16string DecodeUtf8(std::string_view bytes);
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string EncodeUtf8(std::u16string_view text);
+
 // Splits `text` into lines at CR LF, a lone CR or a lone LF; a NUL ends the
 // text. A break at the very end adds no empty line; an empty text has none.
 std::vector<std::u16string> SplitLines(std::u16string_view text);

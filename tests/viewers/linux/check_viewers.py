@@ -1,0 +1,452 @@
+#!/usr/bin/python3
+"""The Linux viewers on a desktop of their own, read from outside.
+
+    dbus-run-session -- check_viewers.py GROUP ELF_PLANT VIEWERS_DIR SCREENSHOTS_DIR
+
+GROUP is "chainlink" or "task". Copies of the viewers are written by our
+writer (ELF_PLANT) or, for texts it would never plant, by the tests' own
+trailer writer, into a Cyrillic folder; they are started on an Xvfb desktop
+and read through their accessibility trees (AT-SPI) and, for the chain
+file, also from a screenshot by OCR. Screenshots go to SCREENSHOTS_DIR.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
+
+import pyatspi  # noqa: E402
+from desktop import (Desktop, Failure, centre, descendants, extents, find, press, showing,  # noqa: E402
+                     text_of, wait_for)
+import elf_trailer  # noqa: E402
+
+R = pyatspi
+TITLE_COLOURS = {(0, 128, 0), (128, 0, 0), (0, 0, 128)}  # green, maroon, navy
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def equal(actual, expected, what):
+    if actual != expected:
+        raise Failure(f"{what}: {actual!r}, expected {expected!r}")
+
+
+class Fixture:
+    def __init__(self, plant, viewers, screenshots):
+        self.plant, self.viewers, self.screenshots = plant, viewers, screenshots
+        self.tmp = tempfile.mkdtemp(prefix="quill-viewers-")
+        self.folder = os.path.join(self.tmp, "Документы", "7 класс", "Папка 3")
+        os.makedirs(self.folder)
+
+    def chain(self, name, fragment, next_file, index):
+        path = os.path.join(self.folder, name)
+        subprocess.run([self.plant, "chain", path, fragment, next_file, str(index)], check=True)
+        return path
+
+    def own(self, name, viewer, entries):
+        """A copy of `viewer` whose trailer holds `entries` [(name, bytes)], written by the tests' own writer."""
+        with open(os.path.join(self.viewers, viewer), "rb") as f:
+            program, _ = elf_trailer.split(f.read())
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as f:
+            f.write(elf_trailer.join(program, entries))
+        os.chmod(path, 0o755)
+        return path
+
+    def shot(self, name):
+        return os.path.join(self.screenshots, name)
+
+
+def title_colour(desk, title):
+    """The one title colour the title line is drawn in (its glyphs' solid pixels)."""
+    counts = desk.colours(title)
+    drawn = [c for c in TITLE_COLOURS if counts.get(c, 0) > 50]
+    check(len(drawn) == 1 and counts.get((0, 0, 0), 0) == 0, f"the title colour: {sorted(counts.items(), key=lambda i: -i[1])[:5]}")
+    return drawn[0]
+
+
+def run_attributes(text, offset):
+    attrs, start, end = text.getAttributeRun(offset, True)
+    return dict(a.split(":", 1) for a in attrs.split("; ") if ":" in a)
+
+
+# --- the fragment viewer ----------------------------------------------------
+
+LABELS = ["ЭТО ИСПОЛНЯЕМЫЙ ФАЙЛ (ПРОГРАММА).", "CaptionFragment", "Fragment", "СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ:", "Next"]
+
+
+def chainlink_labels(frame):
+    labels = descendants(frame, R.ROLE_LABEL)
+    equal(len(labels), 5, "the five labels")
+    return labels
+
+
+def check_chainlink_window(desk, process, path, marker, fragment, next_file):
+    name = os.path.basename(path)
+    frame = desk.window(process, name, R.ROLE_FRAME)
+    title, caption, frag, caption_next, nxt = chainlink_labels(frame)
+    equal(text_of(title), "ЭТО ИСПОЛНЯЕМЫЙ ФАЙЛ (ПРОГРАММА).", "the title line")
+    desk.pointer_away()
+    title_colour(desk, title)
+    equal(text_of(caption), marker, f"{name}: the marker word")
+    equal(text_of(frag), fragment, f"{name}: the fragment")
+    equal(text_of(nxt), next_file, f"{name}: the next path")
+    equal(text_of(caption_next), "СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ:", "CaptionNext")
+    equal(showing(caption_next), bool(next_file), f"{name}: CaptionNext shown")
+    # Stacked from the top with their margins; a hidden CaptionNext takes no room.
+    e = [extents(label) for label in (title, caption, frag, caption_next, nxt)]
+    equal(e[1].y - (e[0].y + e[0].height), 10 + 10, "the gap under the title")
+    equal(e[2].y - (e[1].y + e[1].height), 3 + 3, "the gap under the marker word")
+    if next_file:
+        equal(e[3].y - (e[2].y + e[2].height), 3 + 15, "the gap over CaptionNext")
+        equal(e[4].y - (e[3].y + e[3].height), 3 + 3, "the gap over the next path")
+    else:
+        equal(e[4].y - (e[2].y + e[2].height), 3 + 3, "the next path moved up")
+    equal(e[0].x - extents(frame).x, 10, "the left margin")
+    for label, hint in ((title, "Прикладные программы называют приложениями"), (frag, "Запишите фрагмент"),
+                        (nxt, "Откройте следующий файл")):
+        check(label.getState().contains(R.STATE_HAS_TOOLTIP), f"{hint}: a hint")
+    status = find(frame, R.ROLE_STATUS_BAR)
+    equal(status.name, "Вы запустили файл: " + path, "the status bar")
+    hello = find(frame, R.ROLE_PUSH_BUTTON, "Привет")
+    find(frame, R.ROLE_PUSH_BUTTON, "Выход")
+    check(hello.getState().contains(R.STATE_FOCUSED), "Привет has the focus")
+    menus = [m.name for m in descendants(frame, R.ROLE_MENU)]
+    equal(menus, ["Файл", "Справка"], "the menus")
+    items = [i.name for i in descendants(frame, R.ROLE_MENU_ITEM)]
+    equal(items, ["Выход", "О программе..."], "the menu items")
+    return frame
+
+
+def test_chainlink_copies(desk, fx):
+    nxt = os.path.join(fx.folder, "Вложенная папка", "следующий файл.docx")
+    cases = [  # screenshot, path, marker, fragment, next shown
+        ("chainlink_first.png", fx.chain("Программа 3", "Мама мыла", nxt, 0), "НАЧАЛО:", "Мама мыла", nxt),
+        ("chainlink_middle.png", fx.chain("игра", "раму & _мыло_", nxt, 1), "ПРОДОЛЖЕНИЕ:", "раму & _мыло_", nxt),
+        ("chainlink_last.png", fx.chain("Калькулятор12", "мылом.", "", 2), "ОКОНЧАНИЕ:", "мылом.", ""),
+        ("chainlink_decoy.png", fx.chain("Блокнот", "", nxt, 0), "", "", ""),
+        (None, fx.chain("пробелы", "  \r\n  два  слова \r\n", "", 1), "ОКОНЧАНИЕ:", "два  слова", ""),
+        (None, fx.own("utf16", "chainlink", [("CAPTIONFRAGMENT", "\ufeffНАЧАЛО:".encode("utf-16-le")),
+                                             ("FRAGMENT", b"\xfe\xff" + "текст".encode("utf-16-be")),
+                                             ("NEXTFILENAME", " ".encode())]), "НАЧАЛО:", "текст", ""),
+    ]
+    for shot, path, marker, fragment, next_file in cases:
+        process = desk.start([path])
+        frame = check_chainlink_window(desk, process, path, marker, fragment, next_file)
+        if shot:
+            desk.pointer_away()
+            time.sleep(0.3)
+            picture = desk.screenshot(fx.shot(shot), frame, margin=1)
+            if shot == "chainlink_first.png":
+                read = desk.ocr(picture)
+                for words in ("ИСПОЛНЯЕМЫЙ", "НАЧАЛО", "Мама мыла", "СЛЕДУЮЩАЯ ЧАСТЬ", "Привет", "Выход"):
+                    check(words in read, f"OCR of the first chain file misses {words!r}: {read!r}")
+        press(find(frame, R.ROLE_PUSH_BUTTON, "Выход"))
+        equal(process.wait(10), 0, "the exit status after Выход")
+        equal(Desktop.output(process), "", "what the viewer printed")
+
+
+def test_chainlink_missing_entries(desk, fx):
+    """A damaged copy: a not-found message per missing entry, in reading order, before the window."""
+    cases = [
+        (fx.own("без фрагмента", "chainlink", [("CAPTIONFRAGMENT", "НАЧАЛО:".encode())]),
+         ["Не найден FRAGMENT", "Не найден NEXTFILENAME"], "НАЧАЛО:", ""),
+        (_damaged(fx, "испорчен"),
+         ["Не найден CAPTIONFRAGMENT", "Не найден FRAGMENT", "Не найден NEXTFILENAME"], "", "the texts after the program are damaged"),
+    ]
+    for path, messages, marker, printed in cases:
+        process = desk.start([path])
+        for message in messages:
+            box = desk.window(process, "chainlink", R.ROLE_ALERT)
+            check(not any(w.getRole() == R.ROLE_FRAME for w in desk.windows(process)), "the main window waits")
+            equal([text_of(label) for label in descendants(box, R.ROLE_LABEL) if text_of(label)], [message],
+                  "the not-found message")
+            press(find(box, R.ROLE_PUSH_BUTTON))
+            wait_for("the message to close", lambda: box not in desk.windows(process, R.ROLE_ALERT))
+        frame = desk.window(process, os.path.basename(path), R.ROLE_FRAME)
+        _, caption, frag, caption_next, nxt = chainlink_labels(frame)
+        equal([text_of(caption), text_of(frag), text_of(nxt)], [marker, "", ""], "the labels after the messages")
+        check(not showing(caption_next), "CaptionNext hidden")
+        press(find(frame, R.ROLE_PUSH_BUTTON, "Выход"))
+        process.wait(10)
+        check(printed in Desktop.output(process), f"stderr: {Desktop.output(process)!r}")
+
+
+def _damaged(fx, name):
+    path = fx.own(name, "chainlink", [("CAPTIONFRAGMENT", "НАЧАЛО:".encode()), ("FRAGMENT", b"x")])
+    with open(path, "r+b") as f:  # the entry count says three
+        f.seek(-16, os.SEEK_END)
+        f.write(b"\x03")
+    return path
+
+
+def message_box(desk, process, caption):
+    box = desk.window(process, caption, R.ROLE_FRAME)
+    labels = [text_of(label) for label in descendants(box, R.ROLE_LABEL)]
+    ok = find(box, R.ROLE_PUSH_BUTTON, "OK")
+    e = extents(box)
+    equal((e.width, e.height), (343, 117), f"{caption}: the box's size")
+    return box, labels, ok
+
+
+def test_chainlink_boxes(desk, fx):
+    path = fx.chain("Программа 5", "фрагмент", "", 1)
+    process = desk.start([path])
+    frame = desk.window(process, "Программа 5", R.ROLE_FRAME)
+    title = chainlink_labels(frame)[0]
+
+    # The greeting, closed by OK (a click), by Enter, by Escape, and by its
+    # countdown; each time the title colour is picked anew.
+    colours = {title_colour(desk, title)}
+    for close in ("click", "Return", "Escape", "countdown") + ("click",) * 7:
+        desk.activate(frame)
+        press(find(frame, R.ROLE_PUSH_BUTTON, "Привет"))
+        box, labels, ok = message_box(desk, process, "Сообщение")
+        equal(labels, ["Привет!", "OK"], "the greeting")
+        if close == "click":
+            desk.click(*centre(ok))
+        elif close == "countdown":  # ten seconds, closed on the eleventh tick
+            time.sleep(3)
+            check(any(w.name == "Сообщение" for w in desk.windows(process)), "the greeting still open after 3 s")
+            wait_for("the greeting to close by itself", lambda: all(w.name != "Сообщение" for w in desk.windows(process)),
+                     timeout=25)
+        else:
+            desk.activate(box)
+            desk.key(close)
+        desk.no_window(process, "Сообщение")
+        colours.add(title_colour(desk, title))
+
+    check(len(colours) > 1, f"the title colour never changed over eleven greetings: {colours}")
+
+    # The about box: its three lines.
+    desk.activate(frame)
+    press(find(frame, R.ROLE_MENU_ITEM, "О программе..."))
+    box, labels, ok = message_box(desk, process, "О программе")
+    about = labels[0].replace("\r\n", "\n").split("\n")
+    equal(about[:2], ["Это просто пример программы.", 'Файлы программ имеют расширение ".exe"'], "the about text")
+    check(about[2].startswith("Автор: ") and about[2].endswith(")"), f"the credit line {about[2]!r}")
+    desk.pointer_away()
+    time.sleep(0.3)
+    desk.screenshot(fx.shot("message_box.png"), box, margin=1)
+    press(ok)
+    desk.no_window(process, "О программе")
+
+    # Closing: the menu item; the window's close button (through the window manager).
+    press(find(frame, R.ROLE_MENU_ITEM, "Выход"))
+    equal(process.wait(10), 0, "the exit status after Файл / Выход")
+    process = desk.start([path])
+    frame = desk.window(process, "Программа 5", R.ROLE_FRAME)
+    desk.activate(frame)
+    desk.key("alt+F4")
+    equal(process.wait(10), 0, "the exit status after Alt+F4")
+
+
+# --- the task viewer ----------------------------------------------------------
+
+INSTRUCTION = ("Для выполнения задания выберите из списка один из файлов. Это будет первый файл в цепочке. "
+               "О нахождении следующих частей вы будете узнавать, последовательно находя и открывая "
+               "требуемые файлы.")
+CLOSING = "Запишите имя первого файла цепочки и вперед!"
+
+
+def document(lines):
+    return "\n".join([INSTRUCTION, "", "Варианты заданий:"] + [f"{i + 1}) {l}" for i, l in enumerate(lines)]
+                     + ["", CLOSING])
+
+
+def task_view(desk, process):
+    frame = desk.window(process, "Задание", R.ROLE_FRAME)
+    return frame, find(frame, R.ROLE_TEXT)
+
+
+def clipboard(desk, selection="clipboard"):
+    return desk.run(["xclip", "-o", "-selection", selection], check=False)
+
+
+def set_clipboard(desk, selection, text):
+    subprocess.run(["xclip", "-i", "-selection", selection], input=text, text=True, env=desk.env, check=True)
+
+
+def test_task_lists(desk, fx):
+    first = [os.path.join(fx.tmp, "Документы", "а", "один.txt"), "", os.path.join(fx.tmp, "б", "100% два"),
+             os.path.join(fx.tmp, "в", "три")]
+    subprocess.run([fx.plant, "task", fx.folder] + first, check=True)
+    path = os.path.join(fx.folder, "Задания")
+    cases = [  # path, list lines, screenshot
+        (path, first, "task_list.png"),
+        (fx.own("cr", "task", [("LIST", b"A\rB\nC\r\n")]), ["A", "B", "C"], None),
+        (fx.own("utf16", "task", [("LIST", "\ufeff  X\r\nY  \r\n".encode("utf-16-le"))]), ["X", "Y"], None),
+        (fx.own("blank", "task", [("LIST", b" \r\n\t\r\n")]), [], None),
+    ]
+    for path, lines, shot in cases:
+        process = desk.start([path])
+        frame, view = task_view(desk, process)
+        text = view.queryText()
+        equal(text_of(view), document(lines), f"{os.path.basename(path)}: the document")
+        offset = text_of(view).index("Варианты заданий:") + len("Варианты заданий:\n")
+        for i, line in enumerate(lines):
+            run = run_attributes(text, offset)
+            equal(run.get("fg-color"), "0,0,128" if i % 2 == 0 else "128,0,128", f"line {i + 1}: colour")
+            equal(run.get("weight"), "700", f"line {i + 1}: bold")
+            check("Consolas" in run.get("family-name", ""), f"line {i + 1}: Consolas, {run}")
+            offset += len(f"{i + 1}) {line}\n")
+        normal = run_attributes(text, 0)
+        check("Arial" in normal.get("family-name", "") and normal.get("weight", "400") == "400",
+              f"the instruction: Arial, regular: {normal}")
+        if shot:
+            desk.pointer_away()
+            time.sleep(0.3)
+            desk.screenshot(fx.shot(shot), frame, margin=1)
+        press(find(frame, R.ROLE_MENU_ITEM, "Выход"))
+        equal(process.wait(10), 0, "the exit status after Выход")
+        equal(Desktop.output(process), "", "what the viewer printed")
+
+
+def test_task_without_list(desk, fx):
+    subprocess.run([fx.plant, "task", fx.folder], check=True)
+    process = desk.start([os.path.join(fx.folder, "Задания")])
+    box = desk.window(process, "Задания", R.ROLE_ALERT)
+    equal([text_of(l) for l in descendants(box, R.ROLE_LABEL) if text_of(l)], ["Не найден LIST"], "the message")
+    desk.screenshot(fx.shot("task_not_found.png"), box, margin=1)
+    press(find(box, R.ROLE_PUSH_BUTTON))
+    frame, view = task_view(desk, process)
+    equal(text_of(view), document([]), "the document without a list")
+    press(find(frame, R.ROLE_MENU_ITEM, "Выход"))
+    process.wait(10)
+
+
+def test_task_blocks_copying(desk, fx):
+    path = fx.own("копия", "task", [("LIST", "/home/ученик/Документы/начало.txt\r\n".encode())])
+    process = desk.start([path])
+    frame, view = task_view(desk, process)
+    text = view.queryText()
+    desk.activate(frame)
+    desk.click(*centre(view))
+
+    # Keys reach the view: Ctrl+A selects the whole document.
+    desk.key("ctrl+a")
+    wait_for("Ctrl+A to select the document",
+             lambda: text.getNSelections() == 1 and text.getSelection(0) == (0, text.characterCount))
+    for selection in ("clipboard", "primary"):
+        set_clipboard(desk, selection, f"before ({selection})")
+    for keys in ("ctrl+c", "ctrl+Insert", "ctrl+x", "shift+Delete", "ctrl+shift+c"):
+        desk.key(keys)
+        time.sleep(0.3)
+        equal(clipboard(desk), "before (clipboard)", f"the clipboard after {keys}")
+    equal(clipboard(desk, "primary"), "before (primary)", "the primary selection after selecting all")
+
+    # A selection by the mouse is allowed, but not offered for a middle-click paste.
+    e = extents(view)
+    desk.xdotool("mousemove", "--sync", e.x + 20, e.y + 15, "mousedown", 1, "mousemove", "--sync", e.x + 300,
+                 e.y + 15, "mouseup", 1)
+    wait_for("a selection by the mouse", lambda: text.getNSelections() == 1 and text.getSelection(0)[1] < 60)
+    equal(clipboard(desk, "primary"), "before (primary)", "the primary selection after a mouse selection")
+
+    # A right click removes the selection and opens no menu; neither do the menu keys.
+    desk.click(e.x + 100, e.y + 15, button=3)
+    wait_for("the right click to remove the selection", lambda: text.getNSelections() == 0)
+    desk.key("ctrl+a")
+    for keys in ("shift+F10", "Menu"):
+        desk.key(keys)
+        time.sleep(0.5)
+        menus = [w for w in desk.windows(process) if w.getRole() in (R.ROLE_WINDOW, R.ROLE_POPUP_MENU, R.ROLE_MENU)]
+        equal(menus, [], f"windows after {keys}")
+    equal(clipboard(desk), "before (clipboard)", "the clipboard at the end")
+
+    # The selection cannot be dragged out into another program's text field.
+    drop = desk.start(["/usr/bin/python3", os.path.join(HERE, "drop_target.py")])
+    target = desk.window(drop, "Цель", R.ROLE_FRAME)
+    entry = find(target, R.ROLE_TEXT, "цель")
+    source = find(target, R.ROLE_TEXT, "источник")
+
+    def drag(start, end):
+        desk.xdotool("mousemove", "--sync", *start, "mousedown", 1)
+        for step in range(1, 11):
+            desk.xdotool("mousemove", "--sync", start[0] + (end[0] - start[0]) * step // 10,
+                         start[1] + (end[1] - start[1]) * step // 10)
+            time.sleep(0.05)
+        desk.xdotool("mouseup", 1)
+        time.sleep(0.5)
+
+    def select_start(accessible):
+        x0 = extents(accessible)
+        desk.activate(desk.window(drop, "Цель") if accessible is source else frame)
+        desk.xdotool("mousemove", "--sync", x0.x + 10, x0.y + 12, "mousedown", 1, "mousemove", "--sync",
+                     x0.x + 120, x0.y + 12, "mouseup", 1)
+        time.sleep(0.3)
+        return (x0.x + 40, x0.y + 12)
+
+    # The drag works between ordinary text fields (the target's own source) ...
+    drag(select_start(source), centre(entry))
+    check(text_of(entry) != "", "a drag from an ordinary text view fills the target (the drag itself works)")
+    entry.queryEditableText().deleteText(0, -1)
+    wait_for("the target to empty", lambda: text_of(entry) == "")
+    # ... but not out of the task view.
+    drag(select_start(view), centre(entry))
+    equal(text_of(entry), "", "the target after dragging the task view's selection")
+    press(find(frame, R.ROLE_MENU_ITEM, "Выход"))
+    process.wait(10)
+
+
+def test_task_about_and_resize(desk, fx):
+    path = fx.own("о программе", "task", [("LIST", b"a\r\n")])
+    process = desk.start([path])
+    frame, view = task_view(desk, process)
+    e = extents(frame)
+    check(e.width == 784, f"the width {e.width}")
+    press(find(frame, R.ROLE_MENU_ITEM, "О программе..."))
+    box, labels, ok = message_box(desk, process, "О программе")
+    about = labels[0].replace("\r\n", "\n").split("\n")
+    equal(about[:2], ["Это файл с заданиями по теме файловая система.",
+                      "Необходимо собрать ключевую фразу из частей в разных файлах."], "the about text")
+    check(about[2].startswith("Автор: "), "the credit line")
+    desk.activate(box)
+    desk.key("Return")
+    desk.no_window(process, "О программе")
+
+    # Narrowing the window wraps the instruction on more lines.
+    text = view.queryText()
+    end = len(INSTRUCTION) - 1
+    before = text.getCharacterExtents(end, R.DESKTOP_COORDS)[1]
+    ids = desk.run(["xdotool", "search", "--onlyvisible", "--name", "^Задание$"]).split()
+    desk.xdotool("windowsize", ids[-1], 400, 400)
+    wait_for("the instruction to re-wrap", lambda: text.getCharacterExtents(end, R.DESKTOP_COORDS)[1] > before + 20)
+    press(find(frame, R.ROLE_MENU_ITEM, "Выход"))
+    process.wait(10)
+
+
+GROUPS = {
+    "chainlink": [test_chainlink_copies, test_chainlink_missing_entries, test_chainlink_boxes],
+    "task": [test_task_lists, test_task_without_list, test_task_blocks_copying, test_task_about_and_resize],
+}
+
+
+def main(group, plant, viewers, screenshots):
+    fx = Fixture(plant, viewers, screenshots)
+    failed = 0
+    try:
+        for test in GROUPS[group]:
+            with Desktop() as desk:
+                try:
+                    test(desk, fx)
+                    print(f"passed: {test.__name__}")
+                except Exception as e:  # report every test of the group
+                    failed += 1
+                    desk.screenshot(fx.shot(f"failed_{test.__name__}.png"))
+                    print(f"FAILED: {test.__name__}: {type(e).__name__}: {e}")
+    finally:
+        shutil.rmtree(fx.tmp, ignore_errors=True)
+    print(f"{len(GROUPS[group]) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))

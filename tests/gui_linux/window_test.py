@@ -1,16 +1,14 @@
 #!/usr/bin/python3
-"""Drives the Linux generator window as a user would, under Xvfb.
+"""Drives the Linux generator window as a user would, on a desktop of its own.
 
-    window_test.py QUILLGEN SCREENSHOT_DIR WORK_DIR
+    dbus-run-session -- window_test.py QUILLGEN SCREENSHOT_DIR
 
-Run by window_test.sh, which gives it an X display, a session bus with the
-accessibility bus, a home folder under WORK_DIR and a stand-in file manager
-that writes every folder it is asked to open into WORK_DIR/opened.txt.
-
-The window is read through the accessibility tree (AT-SPI), which GTK fills
-by itself; keys and clicks go in through the X server (xdotool), as they
-come from a keyboard and a mouse; closing the window sends the request a
-window manager's close button sends.
+The desktop (tests/viewers/linux/desktop.py) is an Xvfb screen with a window
+manager and the accessibility bus. The window is read through its
+accessibility tree (AT-SPI), which GTK fills by itself; keys and clicks go in
+through the X server (xdotool), as from a keyboard and a mouse. A stand-in
+file manager, made the desktop's handler of folders, writes down every
+folder it is asked to open.
 """
 import os
 import subprocess
@@ -18,334 +16,261 @@ import sys
 import time
 
 import pyatspi
-from Xlib import X, display as xdisplay, protocol
 
-QUILLGEN, SHOTS, WORK = sys.argv[1:4]
-HOME = os.environ["HOME"]
-OPENED = os.path.join(WORK, "opened.txt")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "viewers", "linux"))
+from desktop import Desktop, Failure, centre, descendants, showing, text_of, wait_for  # noqa: E402
+
+QUILLGEN, SHOTS = sys.argv[1:3]
 BROWSE_TITLE = "Укажите путь для создания каталога с задиниями:"
 NOTE = ("Генератор тренажера к уроку ФАЙЛОВАЯ СИСТЕМА КОМПЬЮТЕРА.\n"
         "Требуется найти спрятанные кусочки и составить фразу.\n"
         "Создайте на диске каталог (папку) для размещения  папок и файлов этого тренажера.")
-
-
-def wait_for(what, condition, timeout=120):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError("timed out waiting for " + what + "; shown: " + repr(SHOWN()))
-
-
-def SHOWN():
-    """The windows the program shows, for the failure messages."""
-    return [(w.getRoleName(), w.name) for w in CURRENT[0].app if w is not None and showing(w)] if CURRENT else []
-
-
-CURRENT = []
+RUN = "Создать папки и файлы тренажера"
 
 
 def check(condition, message):
     if not condition:
-        raise AssertionError(message)
+        raise Failure(message)
     print("ok:", message)
 
 
-def states(acc):
-    return acc.getState().getStates()
-
-
-def showing(acc):
-    return pyatspi.STATE_SHOWING in states(acc)
-
-
-def walk(acc):
-    yield acc
-    for i in range(acc.childCount):
-        child = acc.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
-
-
-def xdo(*args):
-    subprocess.run(["xdotool", *args], check=True)
-
-
-def type_text(text):
-    # Slowly: xdotool maps each Cyrillic letter to a spare key first, and a
-    # fast typist loses letters while GTK catches up with the new keymap.
-    xdo("type", "--delay", "80", text)
-
-
-def key(*keys):
-    for k in keys:
-        xdo("key", k)
-        time.sleep(0.15)
-
-
 class Window:
-    """One run of quillgen and its window."""
+    """One run of quillgen on the desktop, read through its accessibility tree."""
 
-    def __init__(self):
-        self.process = subprocess.Popen([QUILLGEN], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        desktop = pyatspi.Registry.getDesktop(0)
-
-        def app():
-            for i in range(desktop.childCount):
-                a = desktop.getChildAtIndex(i)
-                if a is not None and a.get_process_id() == self.process.pid:
-                    return a
-            return None
-
-        self.app = wait_for("the window in the accessibility tree", app, 60)
-        CURRENT[:] = [self]
-        self.frame = wait_for("the frame", lambda: self.top_level("frame", "Quill"))
-        ids = wait_for("the X window", lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), "--name", "^Quill$"],
-            capture_output=True, text=True).stdout.split())
-        self.xid = int(ids[0])
-        xdo("windowfocus", "--sync", str(self.xid))
-
-    def top_level(self, role, name):
-        """A shown window of the program: the frame, a dialog, a menu."""
-        for i in range(self.app.childCount):
-            w = self.app.getChildAtIndex(i)
-            if w is not None and w.getRoleName() == role and w.name == name and showing(w):
-                return w
-        return None
+    def __init__(self, desk):
+        self.desk = desk
+        self.process = desk.start([QUILLGEN])
+        self.frame = desk.window(self.process, "Quill", pyatspi.ROLE_FRAME)
+        self.app = desk.application(self.process.pid)
 
     def find(self, role, name=None, within=None):
-        for acc in walk(within or self.frame):
+        for acc in descendants(within or self.frame):
             if acc.getRoleName() == role and (name is None or acc.name == name) and showing(acc):
                 return acc
         return None
 
     def get(self, role, name=None, within=None):
-        return wait_for(role + " " + repr(name), lambda: self.find(role, name, within), 30)
+        return wait_for(f"{role} {name!r}", lambda: self.find(role, name, within))
 
-    def text(self, acc):
-        t = acc.queryText()
-        return t.getText(0, t.characterCount)
+    def dialog(self, role, name):
+        return self.desk.window(self.process, name, role)
 
     def log(self):
-        return self.text(self.get("text", "Лог"))
+        return text_of(self.get("text", "Лог"))
 
     def path_box(self):
         return self.get("text", "Путь к каталогу")
 
     def focused(self):
-        for acc in walk(self.app):
-            if pyatspi.STATE_FOCUSED in states(acc) and showing(acc):
-                return acc
+        for acc in descendants(self.app):
+            state = acc.getState()
+            if state.contains(pyatspi.STATE_FOCUSED) and state.contains(pyatspi.STATE_SHOWING):
+                return acc.getRoleName(), acc.name
         return None
 
-    def focused_name(self):
-        f = self.focused()
-        return (f.getRoleName(), f.name) if f else None
+    def wait_focus(self, role, name, what):
+        wait_for(what, lambda: self.focused() == (role, name))
+        check(True, what)
 
-    def click(self, acc, button=1):
-        x, y, w, h = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        xdo("mousemove", str(x + w // 2), str(y + h // 2), "click", str(button))
+    def click(self, accessible, button=1):
+        self.desk.click(*centre(accessible), button=button)
         time.sleep(0.2)
 
+    def paste(self, text):
+        """Puts `text` where the keyboard is, as pasting it does (Ctrl+V).
+        Typing Cyrillic through xdotool loses letters now and then: it maps
+        each letter to a spare key first, and GTK may read the old keymap."""
+        subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), env=self.desk.env, check=True)
+        self.desk.key("ctrl+v")
+
     def type_path(self, path):
-        """Replaces the path box's text, as typing over the selection does."""
+        """Replaces the path box's text, as pasting over its selection does."""
         box = self.path_box()
         self.click(box)
-        key("ctrl+a")
-        type_text(path)
-        try:
-            wait_for("the typed path", lambda: self.text(box) == path, 10)
-        except AssertionError:
-            raise AssertionError("typed %r, the box holds %r" % (path, self.text(box)))
-
-    def close(self):
-        """What the close button of a window manager sends: WM_DELETE_WINDOW."""
-        d = xdisplay.Display()
-        window = d.create_resource_object("window", self.xid)
-        protocols = d.intern_atom("WM_PROTOCOLS")
-        delete = d.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event, event_mask=X.NoEventMask)
-        d.flush()
-        d.close()
+        self.desk.key("ctrl+a")
+        self.paste(path)
+        wait_for("the pasted path", lambda: text_of(box) == path)
 
     def screenshot(self, name):
-        os.makedirs(SHOTS, exist_ok=True)
-        subprocess.run(["import", "-window", str(self.xid), os.path.join(SHOTS, name)], check=True)
+        self.desk.screenshot(os.path.join(SHOTS, name), self.frame, margin=1)
 
     def wait_end(self, timeout=60):
+        wait_for("quillgen to end", lambda: self.process.poll() is not None, timeout)
+        return self.process.returncode
+
+
+def stand_in_file_manager(home):
+    """Makes a script the desktop's handler of folders; returns what it was asked to open."""
+    record = os.path.join(home, "opened.txt")
+    script = os.path.join(home, "file-manager")
+    with open(script, "w") as f:
+        f.write('#!/bin/sh\nfor path in "$@"; do printf \'%%s\\n\' "$path" >>"%s"; done\n' % record)
+    os.chmod(script, 0o755)
+    applications = os.path.join(home, ".local", "share", "applications")
+    os.makedirs(applications)
+    with open(os.path.join(applications, "stand-in-files.desktop"), "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Stand-in file manager\nExec=%s %%F\n"
+                "MimeType=inode/directory;\nNoDisplay=true\n" % script)
+    with open(os.path.join(home, "mimeapps.list"), "w") as f:  # XDG_CONFIG_HOME is the home here
+        f.write("[Default Applications]\ninode/directory=stand-in-files.desktop\n")
+
+    def opened():
         try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError("quillgen still runs after its window closed")
-
-    def alive(self):
-        return self.process.poll() is None
-
-
-def opened():
-    try:
-        with open(OPENED, encoding="utf-8") as f:
-            return f.read().splitlines()
-    except FileNotFoundError:
-        return []
+            with open(record, encoding="utf-8") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+    return opened
 
 
 def exercise_files(folder):
-    found = []
-    for root, dirs, files in os.walk(folder):
-        found += [os.path.join(root, f) for f in files]
-    return found
+    return [os.path.join(root, name) for root, _, names in os.walk(folder) for name in names]
 
 
-def start_and_keyboard():
+def start_and_keyboard(desk, w):
     print("== the first page at start, and the keyboard")
-    w = Window()
-    tabs = [t.name for t in walk(w.frame) if t.getRoleName() == "page tab" and showing(t)]
-    check(tabs == ["Создать файловое дерево"], "one page at start: " + repr(tabs))
+    home = desk.home
+    tabs = [t.name for t in descendants(w.frame) if t.getRoleName() == "page tab" and showing(t)]
+    check(tabs == ["Создать файловое дерево"], "one page at start: %r" % tabs)
     check(w.find("label", NOTE) is not None, "the three-line note")
-    check(w.text(w.path_box()) == os.path.join(HOME, "7class"), "the path defaults to ~/7class")
+    check(text_of(w.path_box()) == os.path.join(home, "7class"), "the path is ~/7class")
     check(w.log() == "Лог...", "the log holds \"Лог...\"")
     check(w.find("push button", "Save") is None and w.find("push button", "Load") is None,
           "Save and Load are out of sight")
     w.screenshot("quillgen-before.png")
 
-    check(w.focused_name() == ("text", "Путь к каталогу"), "the path box has the keyboard at start")
-    key("Tab")
-    check(w.focused_name() == ("push button", "..."), "Tab: the folder button")
-    key("Tab")
-    check(w.focused_name() == ("push button", "Создать папки и файлы тренажера"), "Tab: the run button")
-    key("shift+Tab", "shift+Tab")
-    check(w.focused_name() == ("text", "Путь к каталогу"), "Shift+Tab twice: back in the path box")
-    for place in ("path box", "folder button"):
-        key("Escape")
-        check(w.alive() and w.top_level("frame", "Quill") is not None, "Esc in the %s leaves the window open" % place)
-        key("Tab")
-    check(w.text(w.path_box()) == os.path.join(HOME, "7class"), "Esc changed nothing")
+    w.wait_focus("text", "Путь к каталогу", "the path box has the keyboard at start")
+    desk.key("Tab")
+    w.wait_focus("push button", "...", "Tab: the folder button")
+    desk.key("Tab")
+    w.wait_focus("push button", RUN, "Tab: the run button")
+    desk.key("shift+Tab", "shift+Tab")
+    w.wait_focus("text", "Путь к каталогу", "Shift+Tab twice: back in the path box")
+    for place, step in (("path box", "Tab"), ("folder button", "Tab"), ("run button", "shift+Tab")):
+        desk.key("Escape")
+        time.sleep(0.3)
+        check(w.process.poll() is None and showing(w.frame), "Esc on the %s leaves the window open" % place)
+        desk.key(step)
+    check(text_of(w.path_box()) == os.path.join(home, "7class") and w.log() == "Лог...", "and Esc changed nothing")
 
     print("== the folder dialog from the keyboard")
-    key("shift+Tab")
-    check(w.focused_name() == ("push button", "..."), "on the folder button")
-    key("Return")
-    chooser = wait_for("the folder dialog", lambda: w.top_level("file chooser", BROWSE_TITLE), 20)
-    check(chooser is not None, "Enter on \"...\" opens the folder dialog")
-    key("Escape")
-    wait_for("the dialog to close", lambda: w.top_level("file chooser", BROWSE_TITLE) is None, 20)
-    check(w.text(w.path_box()) == os.path.join(HOME, "7class"), "Esc in the dialog cancels it: the path stays")
-    wait_for("the keyboard back on the folder button", lambda: w.focused_name() == ("push button", "..."), 10)
-    check(True, "the keyboard is back on the folder button")
-    return w
+    w.wait_focus("push button", "...", "on the folder button")
+    desk.key("Return")
+    w.dialog(pyatspi.ROLE_FILE_CHOOSER, BROWSE_TITLE)
+    check(True, "Enter on \"...\" opens the folder dialog")
+    desk.key("Escape")
+    desk.no_window(w.process, BROWSE_TITLE)
+    check(text_of(w.path_box()) == os.path.join(home, "7class"), "Esc cancels the dialog: the path stays")
+    w.wait_focus("push button", "...", "the keyboard is back on the folder button")
 
 
-def question_and_run(w):
-    print("== a run: Enter in the path box asks, Esc answers No")
-    folder = os.path.join(HOME, "Документы", "Урок 5")
+def question_and_run(desk, w, opened):
+    print("== Enter in the path box asks; Esc answers No")
+    folder = os.path.join(desk.home, "Документы", "Урок 5")
     os.makedirs(os.path.dirname(folder))
     w.type_path(folder)
-    key("Return")
-    ask = wait_for("the question", lambda: w.top_level("alert", "Внимание"), 30)
-    question = "Путь %s/ не существует.\r\nПопытаться создать?" % folder
-    check(w.find("label", question, ask) is not None, "the question names the folder")
+    desk.key("Return")
+    ask = w.dialog(pyatspi.ROLE_ALERT, "Внимание")
+    check(w.find("label", "Путь %s/ не существует.\r\nПопытаться создать?" % folder, ask) is not None,
+          "the question names the folder")
     check(w.find("push button", "Да", ask) is not None and w.find("push button", "Нет", ask) is not None,
-          "the question has Да and Нет")
-    key("Escape")
-    wait_for("the question to close", lambda: w.top_level("alert", "Внимание") is None, 20)
-    wait_for("the log line", lambda: "не существует" in w.log(), 20)
+          "with Да and Нет")
+    desk.key("Escape")
+    desk.no_window(w.process, "Внимание")
+    wait_for("the log line", lambda: "не существует" in w.log())
     time.sleep(0.5)
-    check(w.log() == "Лог...\nПуть %s/ не существует." % folder, "Esc is No: one log line, nothing more")
+    check(w.log() == "Лог...\nПуть %s/ не существует." % folder, "Esc is No: one log line and nothing more")
     check(not os.path.exists(folder), "nothing was created")
-    wait_for("the keyboard back in the path box", lambda: w.focused_name() == ("text", "Путь к каталогу"), 10)
-    check(True, "the keyboard is back in the path box")
+    w.wait_focus("text", "Путь к каталогу", "the keyboard is back in the path box")
 
-    print("== a click on the run button, Enter answers Да")
-    w.click(w.get("push button", "Создать папки и файлы тренажера"))
-    wait_for("the question", lambda: w.top_level("alert", "Внимание"), 30)
-    key("Return")
+    print("== a click on the run button; Enter answers Да")
+    w.click(w.get("push button", RUN))
+    w.dialog(pyatspi.ROLE_ALERT, "Внимание")
+    desk.key("Return")
     wait_for("ГОТОВО!", lambda: "ГОТОВО!" in w.log(), 600)
-    wait_for("the folder opened", lambda: opened(), 30)
-    log = w.log().split("\n")
+    wait_for("the folder to be opened", opened, 30)
     w.screenshot("quillgen-after.png")
-    check(log[-2] == "ГОТОВО!" and log[-1] == "Открываем окно с каталогом: %s/" % folder, "the log ends as a run ends")
+    log = w.log().split("\n")
+    check(log[-2:] == ["ГОТОВО!", "Открываем окно с каталогом: %s/" % folder], "the log ends as a run ends")
     check(any(line.startswith("Сохраняем файлы .....") for line in log), "the progress dots are on their line")
     check(opened() == [folder], "the file manager was asked to open the folder: %r" % opened())
     files = exercise_files(folder)
     check(len(files) == 551, "551 files written: %d" % len(files))
     task = os.path.join(folder, "Задания")
-    check(os.access(task, os.X_OK) and not os.path.exists(task + ".exe"), "a Linux exercise: \"Задания\", executable")
+    check(os.access(task, os.X_OK), "a Linux exercise: \"Задания\", executable")
     check(not [f for f in files if f.lower().endswith(".exe")], "no \".exe\" in it")
     started = time.time()
     code = w.wait_end(40)
     check(code == 0 and time.time() - started > 5, "the window closed itself after the run (exit %d)" % code)
-    return folder
 
 
-def close_during_a_run():
+def close_during_a_run(desk):
     print("== closing the window during a run")
-    folder = os.path.join(HOME, "пусто")
+    folder = os.path.join(desk.home, "пусто")
     os.makedirs(folder)
-    w = Window()
+    w = Window(desk)
     w.type_path(folder)
-    key("Return")
+    desk.key("Return")
     wait_for("the chains", lambda: "Сохраняем файлы ." in w.log(), 120)
-    w.close()
-    code = w.wait_end(120)
-    check(code == 0, "closing during the run ends the program after the file in hand")
-    bad = []
-    for f in exercise_files(folder):
-        if f.endswith((".txt", ".mp4")):
-            with open(f, "rb") as fh:
-                if not fh.read().endswith(b"\r\n"):
-                    bad.append(f)
+    desk.key("alt+F4")  # the window manager asks the window to close
+    check(w.wait_end(120) == 0, "closing during a run ends the program after the file in hand")
+    bad = [f for f in exercise_files(folder)
+           if f.endswith((".txt", ".mp4")) and not open(f, "rb").read().endswith(b"\r\n")]
     check(not bad, "no half-written text file: %r" % bad)
 
 
-def step_pages_and_settings():
+def step_pages_and_settings(desk):
     print("== the step pages and the settings file")
-    w = Window()
+    w = Window(desk)
     w.click(w.get("page tab", "Создать файловое дерево"), button=3)
-    menu = wait_for("the menu", lambda: w.find("check menu item", "Пошаговые страницы и файл настроек", w.app), 20)
-    w.click(menu)
-    wait_for("the step pages", lambda: w.find("page tab", "Шаг 1. Каталоги"), 20)
-    tabs = [t.name for t in walk(w.frame) if t.getRoleName() == "page tab" and showing(t)]
+    item = wait_for("the menu", lambda: w.find("check menu item", "Пошаговые страницы и файл настроек", w.app))
+    w.click(item)
+    wait_for("the step pages", lambda: w.find("page tab", "Шаг 1. Каталоги"))
+    tabs = [t.name for t in descendants(w.frame) if t.getRoleName() == "page tab" and showing(t)]
     check(tabs == ["Создать файловое дерево", "Шаг 1. Каталоги", "Шаг 2. Создаем файлы"], "three pages: %r" % tabs)
     w.click(w.get("page tab", "Шаг 1. Каталоги"))
     check(w.get("label", "Имена каталогов [18]:") is not None, "the folder names are counted")
+    check(text_of(w.get("text", "Путь к каталогу")) == desk.home, "the step page's parent folder is the home")
 
-    saved = os.path.join(HOME, "настройки")
+    saved = os.path.join(desk.home, "настройки")
     w.click(w.get("push button", "Save"))
-    dialog = wait_for("the save dialog", lambda: w.top_level("file chooser", "Save"), 20)
-    key("ctrl+a")
-    type_text(saved)
+    dialog = w.dialog(pyatspi.ROLE_FILE_CHOOSER, "Save")
+    desk.key("ctrl+a")
+    w.paste(saved)
     w.click(w.get("push button", "Сохранить", dialog))
-    wait_for("the settings file", lambda: os.path.exists(saved + ".ini"), 20)
-    with open(saved + ".ini", encoding="utf-8-sig") as f:
-        text = f.read()
-    check("CountSubDir=7\n" in text.replace("\r\n", "\n") and "Target=linux" in text,
+    def saved_text():
+        try:
+            text = open(saved + ".ini", encoding="utf-8-sig", newline="").read()
+        except FileNotFoundError:
+            return None
+        return text if text.endswith("\r\n\r\n") else None  # written whole
+    text = wait_for("the settings file", saved_text)
+    check("\r\nCountSubDir=7\r\n" in text and "\r\nTarget=linux\r\n" in text,
           "Save wrote the settings with Target=linux (\".ini\" added to the name)")
 
-    mine = os.path.join(HOME, "мои.ini")
+    mine = os.path.join(desk.home, "мои.ini")
     with open(mine, "w", encoding="utf-8") as f:
         f.write("[Quill]\nDirName=один,два\nCountSubDir=3\n")
     w.click(w.get("push button", "Load"))
-    dialog = wait_for("the open dialog", lambda: w.top_level("file chooser", "Load"), 20)
-    key("ctrl+l")
-    type_text(mine)
+    dialog = w.dialog(pyatspi.ROLE_FILE_CHOOSER, "Load")
+    desk.key("ctrl+l")
+    w.paste(mine)
     w.click(w.get("push button", "Открыть", dialog))
-    wait_for("the loaded names", lambda: w.find("label", "Имена каталогов [2]:"), 20)
-    check(w.text(w.get("text", "Имена каталогов")) == "один\nдва", "Load put the file's names into the list")
+    wait_for("the loaded names", lambda: w.find("label", "Имена каталогов [2]:"))
+    check(text_of(w.get("text", "Имена каталогов")) == "один\nдва", "Load put the file's names into the list")
     w.screenshot("quillgen-steps.png")
-    w.close()
+    desk.key("alt+F4")
     check(w.wait_end(30) == 0, "closed without a run")
 
 
 def main():
-    w = start_and_keyboard()
-    question_and_run(w)
-    close_during_a_run()
-    step_pages_and_settings()
+    with Desktop() as desk:
+        opened = stand_in_file_manager(desk.home)
+        w = Window(desk)
+        start_and_keyboard(desk, w)
+        question_and_run(desk, w, opened)
+        close_during_a_run(desk)
+        step_pages_and_settings(desk)
     print("All window checks passed.")
 
 

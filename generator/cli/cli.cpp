@@ -11,6 +11,7 @@
 #include "core/settings_file.h"
 #include "core/task_text.h"
 #include "writers/dispatch.h"
+#include "writers/program_file.h"
 
 #include <filesystem>
 #include <memory>
@@ -18,12 +19,6 @@
 namespace quill {
 
 namespace {
-
-#ifdef _WIN32
-constexpr bool kMakesLinuxExercises = false;
-#else
-constexpr bool kMakesLinuxExercises = true;
-#endif
 
 void Print(std::FILE* f, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), f);
@@ -90,7 +85,7 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
     // Phrases and the target named on the command line win over those of a settings file.
     if (!options.phrases_file.empty()) g->settings.phrases = ReadPhrases(options.phrases_file);
     if (options.target) g->settings.target = *options.target;
-    if (g->settings.target == Target::Linux && !kMakesLinuxExercises) {
+    if (g->settings.target == Target::Linux && !CarriesLinuxViewers()) {
         Print(err, std::string("quillgen-cli: ") +
                        (options.target ? "--target linux" : "the settings file's Target=linux") +
                        ": a Windows build carries no Linux programs (and a copy from Windows would lose their "

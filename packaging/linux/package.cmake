@@ -20,12 +20,14 @@ set(CPACK_PACKAGE_VENDOR "Quill")
 set(CPACK_PACKAGE_CONTACT "Quill team <quill@${QUILL_CREDIT_ADDRESS}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "File system exercise generator for school lessons")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Quill builds a treasure hunt through the file system for a school lesson: a random tree of folders, "
-  "ten phrases cut into fragments and hidden in files of many kinds, each naming the next, among hundreds "
-  "of decoys, and a task program that lists where each chain starts. quillgen is the window, quillgen-cli "
-  "the command line; both make exercises for Linux and for Windows classrooms.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+"Quill builds a treasure hunt through the file system for a school lesson:
+a random tree of folders, ten phrases cut into fragments and hidden in
+files of many kinds, each naming the next, among hundreds of decoys, and a
+task program that lists where each chain starts. quillgen is the window,
+quillgen-cli the command line; both make exercises for Linux and for
+Windows classrooms.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_OUTPUT_FILE_PREFIX packages)
 
@@ -36,16 +38,22 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n ${CPACK_PACKAGE_DESCRIPTION}")
 
 # ALT names its packages its own way: the requirements are the libraries'
 # sonames, which rpm reads from the programs.
 set(CPACK_RPM_PACKAGE_GROUP "Education")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_ARCHITECTURE x86_64)
 set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_COMPRESSION_TYPE xz)
-set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+# The files above as CPack made them, as in the .deb: no /usr/lib/.build-id
+# links, no second stripping by rpmbuild, no debug package. Nor the
+# requirement rtld(GNU_HASH), a name of Fedora's glibc.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none
+%define __os_install_post %{nil}
+%define debug_package %{nil}
+%define __requires_exclude ^rtld.GNU_HASH.$")
 # The folders of the icon theme belong to the theme's own package.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/applications /usr/share/icons
     /usr/share/icons/hicolor)

@@ -3,7 +3,6 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "writers/code_page.h"
-#include "writers/elf/program_trailer.h"
 #include "writers/pe/pe_resources.h"
 #include "writers/sink.h"
 
@@ -12,10 +11,11 @@
 #if QUILL_CARRIES_LINUX_VIEWERS
 #include "embedded/linux_chainlink_image.h"
 #include "embedded/linux_task_image.h"
-#endif
+#include "writers/elf/program_trailer.h"
 
 #include <filesystem>
 #include <system_error>
+#endif
 
 namespace quill {
 
@@ -42,6 +42,19 @@ std::string LinuxTextBytes(std::string_view text) {
 
 namespace {
 
+// A failed commit leaves no half-written program behind.
+void FailedCommit(const std::string& path, WriterEnv& env) {
+    RemoveFile(path);
+    if (env.ui) env.ui->AddLog("Ошибка: " + path);
+}
+
+[[noreturn]] void RefuseLinuxProgram(const std::string& path) {
+    throw FileError("Cannot create file \"" + path + "\". This build carries no programs for Linux.");
+}
+
+// The Linux programs; a build that does not carry the Linux viewers (the
+// Windows ones) never writes them and leaves this code out.
+#if QUILL_CARRIES_LINUX_VIEWERS
 void MakeExecutable(const std::string& path) {
     using std::filesystem::perms;
     std::error_code error;
@@ -50,12 +63,6 @@ void MakeExecutable(const std::string& path) {
                                      perms::others_exec,
                                  error);
     if (error) throw FileError::MakeExecutable(path, error.value());
-}
-
-// A failed commit leaves no half-written program behind.
-void FailedCommit(const std::string& path, WriterEnv& env) {
-    RemoveFile(path);
-    if (env.ui) env.ui->AddLog("Ошибка: " + path);
 }
 
 void WriteLinuxCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
@@ -75,14 +82,19 @@ void WriteLinuxCarrier(std::string_view image, const std::string& path, const st
         FailedCommit(path, env);
     }
 }
+#endif
 
 }  // namespace
 
 void WriteCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
                   WriterEnv& env) {
     if (env.target == Target::Linux) {
+#if QUILL_CARRIES_LINUX_VIEWERS
         WriteLinuxCarrier(image, path, texts, env);
         return;
+#else
+        RefuseLinuxProgram(path);
+#endif
     }
     WriteWholeFile(path, image);
     if (texts.empty() || !Exists(path)) return;
@@ -110,8 +122,7 @@ namespace {
 std::string_view ViewerImage(std::string_view windows, std::string_view linux_image, const std::string& path,
                              const WriterEnv& env) {
     if (env.target == Target::Windows) return windows;
-    if (!CarriesLinuxViewers())
-        throw FileError("Cannot create file \"" + path + "\". This build carries no programs for Linux.");
+    if (!CarriesLinuxViewers()) RefuseLinuxProgram(path);
     return linux_image;
 }
 

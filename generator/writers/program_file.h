@@ -50,7 +50,8 @@ struct PlantedText {
 // plant the file stays a plain copy; so it does when the image cannot be
 // read as a program (or its trailer is malformed). When
 // the planted image cannot be made or written, the file is removed and
-// env.ui logs "Ошибка: " and the path.
+// env.ui logs "Ошибка: " and the path. A build that carries no Linux
+// viewers refuses Linux programs with FileError and writes nothing.
 void WriteCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
                   WriterEnv& env);
 
@@ -63,6 +64,7 @@ std::string LinuxTextBytes(std::string_view text);
 // Fragment it plants "CAPTIONFRAGMENT" (the marker word), "FRAGMENT" and,
 // when NextFileName is not empty, "NEXTFILENAME". A decoy is a plain copy.
 // FileError when env.target is Linux and this build carries no Linux viewers.
+// The same holds for SaveTaskProgram.
 void SaveProgramFile(const FragmentRequest& request, WriterEnv& env);
 // The same with another image of the fragment viewer (tests, other builds).
 void WriteProgramFile(std::string_view chainlink, const FragmentRequest& request, WriterEnv& env);

@@ -78,5 +78,16 @@ TEST(SplitLines, TrailingBreakAddsNoLineAndBlankLinesCount) {
     EXPECT_TRUE(SplitLines(u"").empty());
 }
 
+// The Linux viewers decode unmarked bytes as UTF-8 and hand GTK UTF-8 again.
+TEST(Utf8, EncodesWhatItDecodesAndReplacesLoneSurrogates) {
+    for (std::string_view text : {"", "LIST", "Мама мыла раму", "漢字 😀", "a\r\nb"}) {
+        EXPECT_EQ(EncodeUtf8(DecodeUtf8(text)), text);
+    }
+    EXPECT_EQ(EncodeUtf8(u"a\xD800" u"b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(EncodeUtf8(u"\xDC00"), "\xEF\xBF\xBD");
+    EXPECT_EQ(EncodeUtf8(std::u16string(1, u'\xD83D')), "\xEF\xBF\xBD");  // cut before its second half
+    EXPECT_EQ(EncodeUtf8(DecodeUtf8("\xFF\xC3")), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 }  // namespace
 }  // namespace quill::viewers

@@ -149,6 +149,9 @@ TEST_F(ProgramFileTest, FailedUpdatesLeaveNoHalfWrittenProgram) {
 // a trailer after the program.
 struct LinuxProgramFileTest : ProgramFileTest {
     LinuxProgramFileTest() { env.target = Target::Linux; }
+    void SetUp() override {
+        if (!CarriesLinuxViewers()) GTEST_SKIP() << "this build carries no Linux viewers";
+    }
 
     // The trailer's entries, name -> data, of a file that must be the carried
     // `image`'s program followed by a trailer, executable by everyone.
@@ -166,8 +169,21 @@ struct LinuxProgramFileTest : ProgramFileTest {
     }
 };
 
-TEST_F(LinuxProgramFileTest, ThisBuildCarriesTheLinuxViewers) {
-    ASSERT_TRUE(CarriesLinuxViewers());
+// The Windows builds carry no Linux viewers: they write no Linux program.
+TEST_F(ProgramFileTest, BuildsWithoutTheLinuxViewersRefuseLinuxPrograms) {
+#ifndef _WIN32
+    ASSERT_TRUE(CarriesLinuxViewers());  // the native build carries them
+#else
+    ASSERT_FALSE(CarriesLinuxViewers());
+    env.target = Target::Linux;
+    EXPECT_THROW(SaveProgramFile({"x", dir / "a", "", 0}, env), FileError);
+    EXPECT_THROW(SaveTaskProgram(dir.path(), {"a"}, env), FileError);
+    EXPECT_THROW(WriteCarrier(ChainlinkImage(), dir / "b", {}, env), FileError);
+    EXPECT_FALSE(Exists(dir / "a") || Exists(dir / "Задания") || Exists(dir / "b"));
+#endif
+}
+
+TEST_F(LinuxProgramFileTest, TheCarriedViewersAreWholeElfProgramsWithTrailers) {
     for (std::string_view image : {LinuxTaskImage(), LinuxChainlinkImage()}) {
         elf::Trailer trailer;
         ASSERT_EQ(elf::ReadTrailer(image, trailer), "");

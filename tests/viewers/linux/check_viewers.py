@@ -65,17 +65,25 @@ class Fixture:
         return os.path.join(self.screenshots, name)
 
 
-def title_colour(desk, title):
-    """The one title colour the title line is drawn in (its glyphs' solid pixels)."""
-    counts = desk.colours(title)
-    drawn = [c for c in TITLE_COLOURS if counts.get(c, 0) > 50]
-    check(len(drawn) == 1 and counts.get((0, 0, 0), 0) == 0, f"the title colour: {sorted(counts.items(), key=lambda i: -i[1])[:5]}")
-    return drawn[0]
+def title_colour(desk, title, frame):
+    """The one title colour the title line is drawn in (its glyphs' solid pixels), never black."""
+    seen = []
+
+    def probe():
+        counts = desk.colours(title, frame)
+        seen[:] = sorted(counts.items(), key=lambda i: -i[1])[:5]
+        drawn = [c for c in TITLE_COLOURS if counts.get(c, 0) > 50]
+        return drawn[0] if len(drawn) == 1 and counts.get((0, 0, 0), 0) == 0 else None
+    try:
+        return wait_for("the title line drawn in one of its colours", probe, timeout=5)
+    except Failure:
+        raise Failure(f"the title line's colours at {extents(title)}: {seen}")
 
 
 def run_attributes(text, offset):
-    attrs, start, end = text.getAttributeRun(offset, True)
-    return dict(a.split(":", 1) for a in attrs.split("; ") if ":" in a)
+    """The text attributes (with the defaults) at an offset of a text, as a dict."""
+    attrs, _, _ = text.getAttributeRun(offset, True)
+    return dict(a.split(":", 1) for a in attrs if ":" in a)
 
 
 # --- the fragment viewer ----------------------------------------------------
@@ -95,7 +103,7 @@ def check_chainlink_window(desk, process, path, marker, fragment, next_file):
     title, caption, frag, caption_next, nxt = chainlink_labels(frame)
     equal(text_of(title), "ЭТО ИСПОЛНЯЕМЫЙ ФАЙЛ (ПРОГРАММА).", "the title line")
     desk.pointer_away()
-    title_colour(desk, title)
+    title_colour(desk, title, frame)
     equal(text_of(caption), marker, f"{name}: the marker word")
     equal(text_of(frag), fragment, f"{name}: the fragment")
     equal(text_of(nxt), next_file, f"{name}: the next path")
@@ -110,7 +118,7 @@ def check_chainlink_window(desk, process, path, marker, fragment, next_file):
         equal(e[4].y - (e[3].y + e[3].height), 3 + 3, "the gap over the next path")
     else:
         equal(e[4].y - (e[2].y + e[2].height), 3 + 3, "the next path moved up")
-    equal(e[0].x - extents(frame).x, 10, "the left margin")
+    equal(e[0].x - extents(frame[0]).x, 10, "the left margin")  # frame[0]: the client area
     for label, hint in ((title, "Прикладные программы называют приложениями"), (frag, "Запишите фрагмент"),
                         (nxt, "Откройте следующий файл")):
         check(label.getState().contains(R.STATE_HAS_TOOLTIP), f"{hint}: a hint")
@@ -147,7 +155,7 @@ def test_chainlink_copies(desk, fx):
             picture = desk.screenshot(fx.shot(shot), frame, margin=1)
             if shot == "chainlink_first.png":
                 read = desk.ocr(picture)
-                for words in ("ИСПОЛНЯЕМЫЙ", "НАЧАЛО", "Мама мыла", "СЛЕДУЮЩАЯ ЧАСТЬ", "Привет", "Выход"):
+                for words in ("ИСПОЛНЯЕМЫЙ ФАЙЛ", "НАЧАЛО:", "Мама мыла", "СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ:", "Файл Справка"):
                     check(words in read, f"OCR of the first chain file misses {words!r}: {read!r}")
         press(find(frame, R.ROLE_PUSH_BUTTON, "Выход"))
         equal(process.wait(10), 0, "the exit status after Выход")
@@ -188,12 +196,26 @@ def _damaged(fx, name):
     return path
 
 
+def choose(desk, frame, menu, item):
+    """Opens a menu of the menu bar and clicks one of its items, as a pupil would."""
+    desk.activate(frame)
+    desk.click(*centre(find(frame, R.ROLE_MENU, menu)))
+    entry = find(frame, R.ROLE_MENU_ITEM, item)
+    wait_for(f"the menu item {item!r}", lambda: showing(entry))
+    desk.click(*centre(entry))
+
+
 def message_box(desk, process, caption):
-    box = desk.window(process, caption, R.ROLE_FRAME)
+    box = desk.window(process, caption)
     labels = [text_of(label) for label in descendants(box, R.ROLE_LABEL)]
     ok = find(box, R.ROLE_PUSH_BUTTON, "OK")
-    e = extents(box)
+    e = extents(box[0])  # the client area, without the window manager's frame
     equal((e.width, e.height), (343, 117), f"{caption}: the box's size")
+    # The message stands right of the picture, centred in the white part above the button strip.
+    m = extents(descendants(box, R.ROLE_LABEL)[0])
+    equal((m.x - e.x, m.width), (10 + 48 + 3 + 10, 262), f"{caption}: the message's place")
+    check(m.height <= 57, f"{caption}: the message fits ({m.height} high)")
+    equal(m.y - e.y - 10, (57 - m.height) // 2, f"{caption}: the message centred")
     return box, labels, ok
 
 
@@ -205,12 +227,12 @@ def test_chainlink_boxes(desk, fx):
 
     # The greeting, closed by OK (a click), by Enter, by Escape, and by its
     # countdown; each time the title colour is picked anew.
-    colours = {title_colour(desk, title)}
+    colours = {title_colour(desk, title, frame)}
     for close in ("click", "Return", "Escape", "countdown") + ("click",) * 7:
         desk.activate(frame)
-        press(find(frame, R.ROLE_PUSH_BUTTON, "Привет"))
+        desk.click(*centre(find(frame, R.ROLE_PUSH_BUTTON, "Привет")))  # the box's loop would hold an AT-SPI action
         box, labels, ok = message_box(desk, process, "Сообщение")
-        equal(labels, ["Привет!", "OK"], "the greeting")
+        equal(labels, ["Привет!"], "the greeting")
         if close == "click":
             desk.click(*centre(ok))
         elif close == "countdown":  # ten seconds, closed on the eleventh tick
@@ -222,13 +244,12 @@ def test_chainlink_boxes(desk, fx):
             desk.activate(box)
             desk.key(close)
         desk.no_window(process, "Сообщение")
-        colours.add(title_colour(desk, title))
+        colours.add(title_colour(desk, title, frame))
 
     check(len(colours) > 1, f"the title colour never changed over eleven greetings: {colours}")
 
     # The about box: its three lines.
-    desk.activate(frame)
-    press(find(frame, R.ROLE_MENU_ITEM, "О программе..."))
+    choose(desk, frame, "Справка", "О программе...")
     box, labels, ok = message_box(desk, process, "О программе")
     about = labels[0].replace("\r\n", "\n").split("\n")
     equal(about[:2], ["Это просто пример программы.", 'Файлы программ имеют расширение ".exe"'], "the about text")
@@ -236,11 +257,11 @@ def test_chainlink_boxes(desk, fx):
     desk.pointer_away()
     time.sleep(0.3)
     desk.screenshot(fx.shot("message_box.png"), box, margin=1)
-    press(ok)
+    desk.click(*centre(ok))
     desk.no_window(process, "О программе")
 
-    # Closing: the menu item; the window's close button (through the window manager).
-    press(find(frame, R.ROLE_MENU_ITEM, "Выход"))
+    # Closing: the menu item; Alt+F4 (through the window manager).
+    choose(desk, frame, "Файл", "Выход")
     equal(process.wait(10), 0, "the exit status after Файл / Выход")
     process = desk.start([path])
     frame = desk.window(process, "Программа 5", R.ROLE_FRAME)
@@ -292,9 +313,13 @@ def test_task_lists(desk, fx):
         text = view.queryText()
         equal(text_of(view), document(lines), f"{os.path.basename(path)}: the document")
         offset = text_of(view).index("Варианты заданий:") + len("Варианты заданий:\n")
+        desk.pointer_away()
         for i, line in enumerate(lines):
             run = run_attributes(text, offset)
-            equal(run.get("fg-color"), "0,0,128" if i % 2 == 0 else "128,0,128", f"line {i + 1}: colour")
+            area = tuple(text.getRangeExtents(offset, offset + len(f"{i + 1}) {line}"), R.DESKTOP_COORDS))
+            colour, other = ((0, 0, 128), (128, 0, 128)) if i % 2 == 0 else ((128, 0, 128), (0, 0, 128))
+            counts = wait_for(f"line {i + 1} drawn", lambda: (c := desk.colours(area, frame)).get(colour, 0) > 20 and c)
+            equal(counts.get(other, 0), 0, f"line {i + 1}: drawn in one colour")
             equal(run.get("weight"), "700", f"line {i + 1}: bold")
             check("Consolas" in run.get("family-name", ""), f"line {i + 1}: Consolas, {run}")
             offset += len(f"{i + 1}) {line}\n")
@@ -305,7 +330,7 @@ def test_task_lists(desk, fx):
             desk.pointer_away()
             time.sleep(0.3)
             desk.screenshot(fx.shot(shot), frame, margin=1)
-        press(find(frame, R.ROLE_MENU_ITEM, "Выход"))
+        choose(desk, frame, "Файл", "Выход")
         equal(process.wait(10), 0, "the exit status after Выход")
         equal(Desktop.output(process), "", "what the viewer printed")
 
@@ -319,7 +344,7 @@ def test_task_without_list(desk, fx):
     press(find(box, R.ROLE_PUSH_BUTTON))
     frame, view = task_view(desk, process)
     equal(text_of(view), document([]), "the document without a list")
-    press(find(frame, R.ROLE_MENU_ITEM, "Выход"))
+    choose(desk, frame, "Файл", "Выход")
     process.wait(10)
 
 
@@ -392,7 +417,7 @@ def test_task_blocks_copying(desk, fx):
     # ... but not out of the task view.
     drag(select_start(view), centre(entry))
     equal(text_of(entry), "", "the target after dragging the task view's selection")
-    press(find(frame, R.ROLE_MENU_ITEM, "Выход"))
+    choose(desk, frame, "Файл", "Выход")
     process.wait(10)
 
 
@@ -400,9 +425,9 @@ def test_task_about_and_resize(desk, fx):
     path = fx.own("о программе", "task", [("LIST", b"a\r\n")])
     process = desk.start([path])
     frame, view = task_view(desk, process)
-    e = extents(frame)
-    check(e.width == 784, f"the width {e.width}")
-    press(find(frame, R.ROLE_MENU_ITEM, "О программе..."))
+    e = extents(frame[0])
+    equal((e.width, e.height - extents(find(frame, R.ROLE_MENU_BAR)).height), (784, 441), "the client area")
+    choose(desk, frame, "Справка", "О программе...")
     box, labels, ok = message_box(desk, process, "О программе")
     about = labels[0].replace("\r\n", "\n").split("\n")
     equal(about[:2], ["Это файл с заданиями по теме файловая система.",
@@ -416,10 +441,9 @@ def test_task_about_and_resize(desk, fx):
     text = view.queryText()
     end = len(INSTRUCTION) - 1
     before = text.getCharacterExtents(end, R.DESKTOP_COORDS)[1]
-    ids = desk.run(["xdotool", "search", "--onlyvisible", "--name", "^Задание$"]).split()
-    desk.xdotool("windowsize", ids[-1], 400, 400)
+    desk.xdotool("windowsize", desk.x_window("Задание"), 400, 400)
     wait_for("the instruction to re-wrap", lambda: text.getCharacterExtents(end, R.DESKTOP_COORDS)[1] > before + 20)
-    press(find(frame, R.ROLE_MENU_ITEM, "Выход"))
+    choose(desk, frame, "Файл", "Выход")
     process.wait(10)
 
 
@@ -442,6 +466,8 @@ def main(group, plant, viewers, screenshots):
                     failed += 1
                     desk.screenshot(fx.shot(f"failed_{test.__name__}.png"))
                     print(f"FAILED: {test.__name__}: {type(e).__name__}: {e}")
+                    for p in desk.processes:
+                        print(f"  {p.args[-1]}: exit status {p.poll()}, output {Desktop.output(p)[-1000:]!r}")
     finally:
         shutil.rmtree(fx.tmp, ignore_errors=True)
     print(f"{len(GROUPS[group]) - failed} passed, {failed} failed")

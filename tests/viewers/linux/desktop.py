@@ -45,6 +45,13 @@ class Desktop:
         self.processes = []
 
     def __enter__(self):
+        try:
+            return self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def _start(self):
         if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
             raise Failure("run under dbus-run-session: the programs publish their windows on the session bus")
         self.home = tempfile.mkdtemp(prefix="quill-desktop-")
@@ -57,27 +64,31 @@ class Desktop:
             display = f.readline().strip()
         if not display:
             raise Failure("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + display, HOME=self.home, XDG_CACHE_HOME=self.home,
+        self.env = dict(os.environ, DISPLAY=":" + display, HOME=self.home,
                         XDG_CONFIG_HOME=self.home, XDG_RUNTIME_DIR=self.home, LC_ALL="ru_RU.UTF-8",
                         LANG="ru_RU.UTF-8", GDK_BACKEND="x11", GTK_THEME="Adwaita")
         self.env.pop("NO_AT_BRIDGE", None)
         os.environ.update(DISPLAY=self.env["DISPLAY"])  # for pyatspi and the X tools run from here
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK" in self.run(["xprop", "-root"]))
+        self.wm_log = tempfile.TemporaryFile(mode="w+")
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=self.wm_log,
+                                   stderr=subprocess.STDOUT)
+
+        def wm_ready():
+            if self.wm.poll() is not None:
+                self.wm_log.seek(0)
+                raise Failure(f"openbox ended ({self.wm.returncode}): {self.wm_log.read()}")
+            return "_NET_SUPPORTING_WM_CHECK" in self.run(["xprop", "-root"], check=False)
+        wait_for("the window manager", wm_ready, timeout=30)
         self.pointer_away()
         return self
 
     def __exit__(self, *exc):
-        for p in reversed(self.processes):
-            if p.poll() is None:
+        for p in reversed(self.processes + [getattr(self, "wm", None), getattr(self, "xvfb", None)]):
+            if p is not None and p.poll() is None:
                 p.kill()
                 p.wait()
-        self.wm.kill()
-        self.wm.wait()
-        self.xvfb.kill()
-        self.xvfb.wait()
-        shutil.rmtree(self.home, ignore_errors=True)
+        if getattr(self, "home", None):
+            shutil.rmtree(self.home, ignore_errors=True)
 
     def run(self, args, check=True):
         return subprocess.run(args, env=self.env, check=check, capture_output=True, text=True).stdout
@@ -147,30 +158,39 @@ class Desktop:
     def click(self, x, y, button=1):
         self.xdotool("mousemove", "--sync", x, y, "click", button)
 
+    def x_window(self, name):
+        """The X window of a visible top-level window titled `name`. A search
+        can miss while other windows come and go (tooltips, drag icons), so
+        it is tried again."""
+        search = ["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"]
+        return wait_for(f"the X window {name!r}", lambda: self.run(search, check=False).split(), timeout=5)[-1]
+
     def activate(self, accessible):
         """Brings a window (an AT-SPI frame or dialog) to the front and gives it the keyboard."""
-        ids = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{accessible.name}$"], check=False).split()
-        if not ids:
-            raise Failure(f"no X window named {accessible.name!r}")
-        self.xdotool("windowactivate", "--sync", ids[-1])
+        self.xdotool("windowactivate", "--sync", self.x_window(accessible.name))
         wait_for(f"{accessible.name!r} to be active", lambda: accessible.getState().contains(pyatspi.STATE_ACTIVE))
 
     def screenshot(self, path, accessible=None, margin=0):
-        """Saves the screen, or the part of it an accessible covers (with its frame's decorations when margin > 0)."""
+        """Saves the screen, or the part of it an accessible covers and `margin` pixels around it."""
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        args = ["import", "-window", "root"]
+        self.run(["import", "-window", "root", path])
         if accessible is not None:
             e = extents(accessible)
-            top = 28 if margin else 0  # openbox's title bar
-            args += ["-crop", f"{e.width + 2 * margin}x{e.height + top + margin}+{e.x - margin}+{e.y - top}"]
-        self.run(args + [path])
+            self.run(["convert", path, "-crop", f"{e.width + 2 * margin}x{e.height + 2 * margin}+{e.x - margin}+{e.y - margin}",
+                      "+repage", path])
         return path
 
-    def colours(self, accessible):
-        """{(r, g, b): pixel count} of the screen where an accessible stands."""
-        e = extents(accessible)
-        out = self.run(["import", "-window", "root", "-crop", f"{e.width}x{e.height}+{e.x}+{e.y}", "-depth", "8",
-                        "-format", "%c", "histogram:info:-"])
+    def colours(self, area, within):
+        """{(r, g, b): pixel count} of the screen in `area` (an accessible, or
+        x, y, width, height) as far as it lies inside the accessible `within`."""
+        ex, ey, ew, eh = area if isinstance(area, tuple) else tuple(extents(area))
+        w = extents(within)
+        left, top = max(ex, w.x), max(ey, w.y)
+        right, bottom = min(ex + ew, w.x + w.width), min(ey + eh, w.y + w.height)
+        with tempfile.NamedTemporaryFile(suffix=".png") as screen:
+            self.run(["import", "-window", "root", screen.name])
+            out = self.run(["convert", screen.name, "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "-depth", "8",
+                            "-format", "%c", "histogram:info:-"])
         counts = {}
         for line in out.splitlines():
             count, _, rest = line.strip().partition(":")

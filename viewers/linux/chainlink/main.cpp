@@ -37,7 +37,9 @@ constexpr LabelLayout kLabels[kLabelCount] = {
     {"Next", 3, 3, "Откройте следующий файл", ""},
 };
 
-// Tahoma in pixel sizes (character heights), or a font of its metrics.
+// Tahoma in pixel sizes (character heights). Linux desktops have no
+// Tahoma, and fontconfig gives DejaVu Sans for it, a fifth wider, so the
+// labels take Arial's metrics (Liberation Sans) where Tahoma is missing.
 constexpr char kStyle[] = R"(
 #Labels label { font-family: Tahoma, "Liberation Sans", Arial, sans-serif; font-size: 21px; }
 #Labels #Label1 { font-size: 27px; font-weight: bold; }

@@ -13,11 +13,13 @@ constexpr int kPanelHeight = 40;
 constexpr int kTextWidth = 262;  // the label right of the picture, with margins of 10 all round
 constexpr int kTextHeight = 57;
 
-// White above the strip of the desktop's window colour; the window's font
-// is Tahoma at a character height of 11 pixels (or a font of its metrics).
+// White above the strip of the desktop's window colour. The window's font
+// is Tahoma, 11 pixels high. Where Tahoma is missing (on Linux desktops it
+// is), Liberation Sans, of Arial's metrics, takes its place at 10 pixels:
+// at 11 it is wider than Tahoma, and the about texts would not fit.
 constexpr char kStyle[] = R"(
 #MessageOKTop { background-color: #ffffff; }
-#MessageOKForm label { font-family: Tahoma, "Liberation Sans", Arial, sans-serif; font-size: 11px; }
+#MessageOKForm label { font-family: Tahoma, "Liberation Sans", Arial, sans-serif; font-size: 10px; }
 #MessageOKButton { padding: 0 6px; min-height: 0; }
 )";
 
@@ -132,6 +134,7 @@ void CreateBox(TMessageOKForm* form, GtkWindow* owner) {
     gtk_label_set_line_wrap_mode(GTK_LABEL(form->Text), PANGO_WRAP_WORD_CHAR);
     gtk_label_set_xalign(GTK_LABEL(form->Text), 0);
     gtk_widget_set_size_request(form->Text, kTextWidth, -1);
+    gtk_widget_show(form->Text);  // a hidden label measures no height (PlaceText)
     gtk_layout_put(GTK_LAYOUT(text_area), form->Text, 0, 0);
 
     GtkWidget* Panel1 = FixedArea(kClientWidth, kPanelHeight, "MessageOKPanel");

@@ -94,7 +94,8 @@ void FormShow(TForm1& form) {
 // rather than dragging the text out, and the selection is not offered as
 // the X primary selection (middle-click paste). A right click removes the
 // selection.
-void StopSignal(GtkWidget* view, gpointer signal) { g_signal_stop_emission_by_name(view, static_cast<const char*>(signal)); }
+void NoCopy(GtkWidget* view, gpointer) { g_signal_stop_emission_by_name(view, "copy-clipboard"); }
+void NoCut(GtkWidget* view, gpointer) { g_signal_stop_emission_by_name(view, "cut-clipboard"); }
 
 gboolean NoMenu(GtkWidget*, gpointer) { return TRUE; }
 
@@ -141,8 +142,8 @@ void CreateView(TForm1& form, GtkWidget* parent) {
     CreateStyles(form.buffer);
     gtk_container_add(GTK_CONTAINER(scroller), form.rve);
 
-    g_signal_connect(form.rve, "copy-clipboard", G_CALLBACK(StopSignal), const_cast<char*>("copy-clipboard"));
-    g_signal_connect(form.rve, "cut-clipboard", G_CALLBACK(StopSignal), const_cast<char*>("cut-clipboard"));
+    g_signal_connect(form.rve, "copy-clipboard", G_CALLBACK(NoCopy), nullptr);
+    g_signal_connect(form.rve, "cut-clipboard", G_CALLBACK(NoCut), nullptr);
     g_signal_connect(form.rve, "popup-menu", G_CALLBACK(NoMenu), nullptr);
     g_signal_connect(form.rve, "button-press-event", G_CALLBACK(ButtonPressed), nullptr);
     g_signal_connect_after(form.rve, "realize", G_CALLBACK(Realized), nullptr);

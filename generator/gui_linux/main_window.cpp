@@ -3,9 +3,8 @@
 #include "core/build_config.h"
 #include "core/files.h"
 #include "core/generator.h"
-#include "core/run.h"
 #include "core/settings_file.h"
-#include "core/steps.h"
+#include "core/work.h"
 
 #include "embedded/window_icon_16.h"
 #include "embedded/window_icon_32.h"
@@ -14,11 +13,8 @@
 
 #include <gtk/gtk.h>
 
-#include <atomic>
-#include <deque>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -32,8 +28,6 @@ constexpr const char* kCaption = "Quill";
 constexpr guint kCloseDelaySeconds = 10;
 constexpr int kLogHeight = 113;
 constexpr const char* kBrowseTitle = "Укажите путь для создания каталога с задиниями:";
-
-enum class Work { Run, Dirs, ReadDir, Files, Blank };
 
 // A string GLib allocated, freed with g_free.
 struct GFreeDeleter {
@@ -75,21 +69,16 @@ struct Question {
 
 class MainWindow;
 
-// The core's way to the user while work runs on the worker thread: log
-// lines go through a queue, questions and notices wait for the window.
-class WindowUi final : public RunUi {
+// The core's way to the user while work runs on the worker thread: the log
+// wakes the window's main loop, questions and notices wait for it.
+class WindowUi final : public QueuedUi {
 public:
-    explicit WindowUi(MainWindow& window) : window_(window) {}
-    void AddLog(std::string_view text) override;
-    void AddLogText(std::string_view text) override;
-    int AskBox(std::string_view text, std::string_view caption, int flags) override;
-    void ShowMessage(std::string_view text) override;
-    void OpenFolder(std::string_view path) override;
-    bool StopRequested() override { return stop.load(); }
-
-    std::atomic<bool> stop{false};
+    explicit WindowUi(MainWindow& window) : QueuedUi(kTitle), window_(window) {}
 
 private:
+    void Wake() override;
+    int Ask(std::string_view text, std::string_view caption, int flags) override;
+
     MainWindow& window_;
 };
 
@@ -109,16 +98,13 @@ public:
     GtkWidget* window() const { return window_; }
 
     // Called on the worker thread.
-    enum class ItemKind { Line, Text, Open };
-    void Post(ItemKind kind, std::string text);
     int Ask(std::string_view text, std::string_view caption, int flags);
 
-private:
-    struct Item {
-        ItemKind kind;
-        std::string text;
-    };
+    // Puts the waiting log lines, dots and open-folder requests of the worker
+    // into the log, on the window's thread.
+    void DrainQueue();
 
+private:
     GtkWidget* CreateSimplePage();
     GtkWidget* CreateDirPage();
     GtkWidget* CreateFilesPage();
@@ -126,9 +112,6 @@ private:
     void CreateStepPagesMenu();
     void ShowStepPages(bool show);
 
-    // Puts the waiting log lines, dots and open-folder requests of the worker
-    // into the log, on the window's thread.
-    void DrainQueue();
     void AppendLog(const std::string& text);
     void ShowQuestion(Question* question);
 
@@ -176,14 +159,7 @@ private:
     bool stepPagesShown_ = false;
     guint closeTimer_ = 0;
     GtkWidget* focusBeforeWork_ = nullptr;
-    std::mutex queueMutex_;
-    std::deque<Item> queue_;
-    std::atomic<bool> drainScheduled_{false};
-    struct Done {
-        bool finished = false;   // a one-click run that logged "ГОТОВО!"
-        bool treeKnown = false;  // a tree step that found folders
-        std::string error;       // the text of an error that ended the work
-    } done_;
+    WorkDone done_;
 
     GtkWidget* window_ = nullptr;
     GtkNotebook* pages_ = nullptr;
@@ -208,13 +184,15 @@ private:
     GtkWidget *bbDoFiles_ = nullptr, *bbDoBlank_ = nullptr, *bitBtn1_ = nullptr;
 };
 
-void WindowUi::AddLog(std::string_view text) { window_.Post(MainWindow::ItemKind::Line, std::string(text)); }
-void WindowUi::AddLogText(std::string_view text) { window_.Post(MainWindow::ItemKind::Text, std::string(text)); }
-int WindowUi::AskBox(std::string_view text, std::string_view caption, int flags) {
+void WindowUi::Wake() {
+    g_idle_add(+[](gpointer window) -> gboolean {
+        static_cast<MainWindow*>(window)->DrainQueue();
+        return G_SOURCE_REMOVE;
+    }, &window_);
+}
+int WindowUi::Ask(std::string_view text, std::string_view caption, int flags) {
     return window_.Ask(text, caption, flags);
 }
-void WindowUi::ShowMessage(std::string_view text) { window_.Ask(text, kTitle, 0); }
-void WindowUi::OpenFolder(std::string_view path) { window_.Post(MainWindow::ItemKind::Open, std::string(path)); }
 
 // Small builders of the controls the pages hold.
 GtkWidget* NewLabel(const char* text) {
@@ -600,19 +578,6 @@ void MainWindow::WriteControls() {
     gtk_entry_set_text(eQuill_, s.quill_name.c_str());
 }
 
-void MainWindow::Post(ItemKind kind, std::string text) {
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        queue_.push_back({kind, std::move(text)});
-    }
-    // One wake-up of the window's thread for all items waiting, not one per dot.
-    if (!drainScheduled_.exchange(true))
-        g_idle_add(+[](gpointer self) -> gboolean {
-            static_cast<MainWindow*>(self)->DrainQueue();
-            return G_SOURCE_REMOVE;
-        }, this);
-}
-
 int MainWindow::Ask(std::string_view text, std::string_view caption, int flags) {
     Question question{std::string(text), std::string(caption), flags, {}};
     std::future<int> answer = question.answer.get_future();
@@ -678,26 +643,9 @@ void MainWindow::ShowQuestion(Question* question) {
 }
 
 void MainWindow::DrainQueue() {
-    drainScheduled_ = false;
-    std::deque<Item> items;
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        items.swap(queue_);
-    }
-    // All lines and dots waiting go into the log in one append.
-    std::string batch;
-    for (const Item& item : items) {
-        switch (item.kind) {
-            case ItemKind::Line: batch += "\n" + JoinLines(SplitLines(item.text)); break;
-            case ItemKind::Text: batch += item.text; break;
-            case ItemKind::Open:
-                AppendLog(batch);
-                batch.clear();
-                OpenFolderOf(item.text);
-                break;
-        }
-    }
-    AppendLog(batch);
+    ui_.Deliver(
+        "\n", [this](const std::string& text) { AppendLog(text); },
+        [this](const std::string& path) { OpenFolderOf(path); });
 }
 
 void MainWindow::AppendLog(const std::string& text) {
@@ -714,24 +662,12 @@ void MainWindow::Start(Work work) {
     if (work == Work::Run) StopCloseTimer();
     ReadControls();
     busy_ = true;
-    done_ = Done{};
+    done_ = WorkDone{};
     focusBeforeWork_ = gtk_window_get_focus(GTK_WINDOW(window_));
     for (GtkWidget* b : {bbSimple_, bbDoDirs_, bbReadDir_, bbDoFiles_, bbDoBlank_, bbSaveIni_, bbLoadIni_})
         gtk_widget_set_sensitive(b, FALSE);
     worker_ = std::thread([this, work] {
-        Done result;
-        try {
-            switch (work) {
-                case Work::Run: result.finished = RunOneClick(g_, g_.settings.dir1) == RunOutcome::Finished; break;
-                case Work::Dirs: result.treeKnown = DoDirs(g_); break;
-                case Work::ReadDir: result.treeKnown = ReadDir(g_); break;
-                case Work::Files: DoFiles(g_); break;
-                case Work::Blank: DoBlank(g_); break;
-            }
-        } catch (const std::exception& e) {
-            result.error = e.what();
-        }
-        done_ = std::move(result);
+        done_ = DoWork(g_, work);
         g_idle_add(+[](gpointer self) -> gboolean {
             static_cast<MainWindow*>(self)->Guarded([self] { static_cast<MainWindow*>(self)->Finish(); });
             return G_SOURCE_REMOVE;

@@ -95,7 +95,6 @@ public:
     }
 
     void Create();
-    GtkWidget* window() const { return window_; }
 
     // Called on the worker thread.
     int Ask(std::string_view text, std::string_view caption, int flags);

@@ -4,6 +4,7 @@
 #include "core/target_paths.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
+#include "writers/program_file.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,7 @@ Lines FilesBelow(const std::string& folder) {
 // One variant code (seed) makes the same exercise for both targets: the same
 // tree, chains, fragments and decoys; only the programs differ.
 TEST(TargetPaths, OneSeedMakesTheSameExerciseForBothTargets) {
+    if (!CarriesLinuxViewers()) GTEST_SKIP() << "this build makes no Linux exercises";
     struct Case {
         const char* what;
         std::uint64_t seed;

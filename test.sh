@@ -19,8 +19,8 @@ cmake --preset windows64 >/dev/null
 cmake --build --preset windows64
 
 source scripts/wine-env.sh
-wine_env_start
 trap wine_env_stop EXIT
+wine_env_start
 
 echo "== Windows tests under wine64"
 ctest --preset windows64

@@ -14,6 +14,7 @@ enum : int {
     kLog = 106,           // mLog
     kSaveIni = 107,       // bbSaveINI
     kLoadIni = 108,       // bbLoadINI
+    kPathLabel = 109,     // "Путь к каталогу :" over Dir1
     kDirNames = 110,      // mListNewDirName
     kDirNamesLabel = 111, // Label1
     kStartDir = 112,      // eStartDir

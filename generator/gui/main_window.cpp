@@ -18,15 +18,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace quill::gui {
 
 namespace {
 
 constexpr const char* kTitle = "QuillSimple";  // the application's title: caption of its notices
+// Sizes and positions are design pixels (96 dpi), scaled to the window's dpi.
 constexpr int kClientWidth = 741, kClientHeight = 368;
 constexpr int kLogHeight = 113;
+constexpr int kTabHeight = 32;
 constexpr UINT_PTR kCloseTimer = 1;
 constexpr UINT kCloseDelayMs = 10000;
 
@@ -66,6 +70,14 @@ public:
     bool Create(HINSTANCE instance);
     HWND hwnd() const { return hwnd_; }
 
+    // The keyboard as in a dialog box (Tab, Shift+Tab, Enter, Esc), for a
+    // message about to be dispatched; true when it used the message.
+    bool TranslateKey(const MSG& msg);
+    // Notes which control has the focus after each message: it gets the
+    // focus back when the window is active again, and a focused push button
+    // is drawn as the default button.
+    void TrackFocus();
+
     // Called on the worker thread.
     int Ask(std::string_view text, std::string_view caption, UINT flags) {
         Question question{std::string(text), std::string(caption), flags, IDNO};
@@ -83,6 +95,24 @@ private:
     void CreateFilesPage(HWND page);
     void ShowStepPages(bool show);
     void ShowSelectedPage();
+
+    // Places every control for the window's dpi (fonts follow in OnDpiChanged).
+    void Layout();
+    void LayoutSimplePage(const Scale& s, int width, int height);
+    void LayoutDirPage(const Scale& s);
+    void LayoutFilesPage(const Scale& s);
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+
+    // Tab stops in the order Tab visits them; hidden and disabled ones are
+    // skipped, so one list serves every page.
+    std::vector<HWND> TabOrder() const;
+    // Gives the focus back to the control that had it, or to the first tab
+    // stop of the page when that one is hidden or disabled now.
+    void RestoreFocus();
+    // The buttons that work disables: they start work or read what it writes.
+    std::vector<Button*> WorkButtons();
+    // Ends the state of work: buttons enabled again, the focus where it was.
+    void EndWork();
 
     // Puts the waiting log lines, dots and open-folder requests of the worker
     // into the log, on the window's thread.
@@ -106,6 +136,12 @@ public:
 
 private:
     HWND hwnd_ = nullptr;
+    UINT dpi_ = 96;
+    HWND focus_ = nullptr;   // the control that had the focus last
+    HWND framed_ = nullptr;  // the button drawn as the default one
+    // When work disabled the focused button: that button, and where the
+    // focus went; the focus goes back to the button when work ends.
+    HWND focusBeforeWork_ = nullptr, focusDuringWork_ = nullptr;
     WindowUi ui_;
     Generator g_;
     std::thread worker_;
@@ -115,7 +151,7 @@ private:
     WorkDone done_;
 
     Font tahoma8_{L"Tahoma", 8};
-    Font tahoma10_{L"Tahoma", 10};
+    Font tahoma10_{L"Tahoma", 10};  // the path box
 
     TabControl pageControl_;
     Panel tsSimple_, tsDir_, tsFiles_;
@@ -151,23 +187,31 @@ bool MainWindow::Create(HINSTANCE instance) {
     wc.lpfnWndProc = WndProc;
     wc.hInstance = instance;
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = ids::kWindowClass;
     if (!RegisterClassExW(&wc)) return false;
 
+    // Sized and centred in WM_CREATE, once the window's dpi is known.
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    RECT frame = Bounds(0, 0, kClientWidth, kClientHeight);
-    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, ids::kWindowClass, ids::kCaption, style, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    return hwnd_ != nullptr;
+}
+
+// Sizes `window` so that its client area is width x height and centres it on
+// the work area of the primary screen.
+void CentreOnDesktop(HWND window, int width, int height) {
+    RECT frame = Bounds(0, 0, width, height);
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    const int w = frame.right - frame.left, h = frame.bottom - frame.top;
     RECT work;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int x = work.left + (work.right - work.left - width) / 2;
-    const int y = work.top + (work.bottom - work.top - height) / 2;
-    hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, ids::kWindowClass, ids::kCaption, style, x, y, width, height,
-                            nullptr, nullptr, instance, this);
-    return hwnd_ != nullptr;
+    SetWindowPos(window, nullptr, work.left + (work.right - work.left - w) / 2,
+                 work.top + (work.bottom - work.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK MainWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -192,7 +236,23 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (HandleContainerMessage(hwnd_, message, wParam, lParam, result)) return result;
     switch (message) {
         case WM_CREATE:
+            dpi_ = DpiOf(hwnd_);
+            CentreOnDesktop(hwnd_, Scale{dpi_}(kClientWidth), Scale{dpi_}(kClientHeight));
             CreateControls();
+            return 0;
+        case WM_DPICHANGED:  // moved to a screen of another scaling
+            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_ACTIVATE:
+            // Active again (after a message box, a dialog, Alt+Tab or a
+            // restore): the focus goes back where it was, not to the window.
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+                RestoreFocus();
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            RestoreFocus();
             return 0;
         case WM_APP_LOG:
             DrainQueue();
@@ -242,16 +302,17 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::CreateControls() {
+    tahoma8_.Make(dpi_);
+    tahoma10_.Make(dpi_);
     HFONT font = tahoma8_.handle();
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
-    pageControl_.Create({hwnd_, ids::kPageControl, Bounds(0, 0, kClientWidth, kClientHeight - kLogHeight), font, 32});
+    pageControl_.Create({hwnd_, ids::kPageControl, {}, font, Scale{dpi_}(kTabHeight)});
     pageControl_.AddTab("Создать файловое дерево", ids::kPageSimple);
     pageControl_.onSelectionChanged = [this] { ShowSelectedPage(); };
-    const RECT page = pageControl_.PageBounds();
-    tsSimple_.Create({hwnd_, ids::kPageSimple, page});
-    tsDir_.Create({hwnd_, ids::kPageDir, page});
-    tsFiles_.Create({hwnd_, ids::kPageFiles, page});
+    tsSimple_.Create({hwnd_, ids::kPageSimple, {}});
+    tsDir_.Create({hwnd_, ids::kPageDir, {}});
+    tsFiles_.Create({hwnd_, ids::kPageFiles, {}});
     // The pages lie over the tab control: they must be drawn above it.
     for (HWND p : {tsSimple_.hwnd, tsDir_.hwnd, tsFiles_.hwnd})
         SetWindowPos(p, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -259,8 +320,8 @@ void MainWindow::CreateControls() {
     CreateDirPage(tsDir_.hwnd);
     CreateFilesPage(tsFiles_.hwnd);
 
-    bbSaveIni_.Create({hwnd_, ids::kSaveIni, "Save", Bounds(kClientWidth - 112, 4, 52, 22), font});
-    bbLoadIni_.Create({hwnd_, ids::kLoadIni, "Load", Bounds(kClientWidth - 56, 4, 52, 22), font});
+    bbSaveIni_.Create({hwnd_, ids::kSaveIni, "Save", {}, font});
+    bbLoadIni_.Create({hwnd_, ids::kLoadIni, "Load", {}, font});
     bbSaveIni_.onClick = [this] { SaveIni(); };
     bbLoadIni_.onClick = [this] { LoadIni(); };
     for (Button* b : {&bbSaveIni_, &bbLoadIni_}) {
@@ -269,76 +330,201 @@ void MainWindow::CreateControls() {
         b->SetEnabled(false);
     }
 
-    mLog_.Create({hwnd_, ids::kLog, "Лог...", Bounds(0, kClientHeight - kLogHeight, kClientWidth, kLogHeight), font,
-                  true, true, true, true});
+    mLog_.Create({hwnd_, ids::kLog, "Лог...", {}, font, true, true, true, true});
 
     // The one switch to the hidden pages: an item of the window's system menu.
     HMENU system = GetSystemMenu(hwnd_, FALSE);
     AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(system, MF_STRING, ids::kStepPagesCommand, L"Пошаговые страницы и файл настроек");
 
+    Layout();
     WriteControls();
     ShowSelectedPage();
+    focus_ = dir1_.hwnd;  // the path is what a teacher types first
+    framed_ = bbSimple_.hwnd;
 }
 
 void MainWindow::CreateSimplePage(HWND page) {
     HFONT font = tahoma8_.handle();
-    const RECT r = pageControl_.PageBounds();
-    const int width = r.right - r.left, height = r.bottom - r.top;
     memo1_.Create({page, ids::kNote,
                    "Генератор тренажера к уроку ФАЙЛОВАЯ СИСТЕМА КОМПЬЮТЕРА.\r\n"
                    "Требуется найти спрятанные кусочки и составить фразу.\r\n"
                    "Создайте на диске каталог (папку) для размещения  папок и файлов этого тренажера.",
-                   Bounds(16, 8, width - 32, 44), font, true, true, false, false});
-    pathLabel_.Create({page, 0, "Путь к каталогу :", Bounds(16, 58, 200, 14), font});
-    dir1_.Create({page, ids::kDir1, g_.settings.dir1, Bounds(16, 74, width - 32 - 30, 23), tahoma10_.handle()});
-    button1_.Create({page, ids::kBrowse, "...", Bounds(width - 16 - 26, 74, 26, 23), font});
+                   {}, font, true, true, false, false});
+    pathLabel_.Create({page, ids::kPathLabel, "Путь к каталогу :", {}, font});
+    dir1_.Create({page, ids::kDir1, g_.settings.dir1, {}, tahoma10_.handle()});
+    button1_.Create({page, ids::kBrowse, "...", {}, font});
     button1_.onClick = [this] { Browse(dir1_); };
-    bbSimple_.Create({page, ids::kSimple, "Создать папки и файлы тренажера", Bounds(16, 106, 691, 44), font, true});
+    // The default button: Enter in the path box presses it.
+    bbSimple_.Create({page, ids::kSimple, "Создать папки и файлы тренажера", {}, font, true});
     bbSimple_.onClick = [this] { Start(Work::Run); };
-    credit_.Create({page, ids::kCredit, kAuthorCredit, Bounds(16, height - 20, width - 32, 14), font, true,
-                    RGB(128, 128, 128)});
+    credit_.Create({page, ids::kCredit, kAuthorCredit, {}, font, true, RGB(128, 128, 128)});
 }
 
 void MainWindow::CreateDirPage(HWND page) {
     HFONT font = tahoma8_.handle();
-    label1_.Create({page, ids::kDirNamesLabel, "Имена каталогов:", Bounds(8, 6, 200, 14), font});
-    mListNewDirName_.Create({page, ids::kDirNames, "", Bounds(8, 22, 200, 186), font, true, false, true, true});
+    label1_.Create({page, ids::kDirNamesLabel, "Имена каталогов:", {}, font});
+    mListNewDirName_.Create({page, ids::kDirNames, "", {}, font, true, false, true, true});
     mListNewDirName_.onChange = [this] { UpdateCounters(); };
-    startDirLabel_.Create({page, 0, "Путь к каталогу :", Bounds(224, 6, 200, 14), font});
-    eStartDir_.Create({page, ids::kStartDir, "", Bounds(224, 22, 330, 22), font});
-    selectStartDir_.Create({page, ids::kSelectStartDir, "...", Bounds(558, 22, 26, 22), font});
+    startDirLabel_.Create({page, 0, "Путь к каталогу :", {}, font});
+    eStartDir_.Create({page, ids::kStartDir, "", {}, font});
+    selectStartDir_.Create({page, ids::kSelectStartDir, "...", {}, font});
     selectStartDir_.onClick = [this] { Browse(eStartDir_); };
-    quillLabel_.Create({page, 0, "Имя каталога:", Bounds(224, 52, 200, 14), font});
-    eQuill_.Create({page, ids::kQuill, "", Bounds(224, 68, 330, 22), font});
-    widthLabel_.Create({page, 0, "Ширина:", Bounds(224, 98, 80, 14), font});
-    eCountSubDir_.Create({page, ids::kCountSubDir, Bounds(224, 114, 60, 22), font, 1, 10, 7});
-    depthLabel_.Create({page, 0, "Глубина", Bounds(304, 98, 80, 14), font});
-    eCountSubLevel_.Create({page, ids::kCountSubLevel, Bounds(304, 114, 60, 22), font, 1, 10, 4});
-    bbDoDirs_.Create({page, ids::kDoDirs, "Создать дерево", Bounds(224, 150, 160, 32), font});
+    quillLabel_.Create({page, 0, "Имя каталога:", {}, font});
+    eQuill_.Create({page, ids::kQuill, "", {}, font});
+    widthLabel_.Create({page, 0, "Ширина:", {}, font});
+    eCountSubDir_.Create({page, ids::kCountSubDir, {}, font, 1, 10, 7});
+    depthLabel_.Create({page, 0, "Глубина", {}, font});
+    eCountSubLevel_.Create({page, ids::kCountSubLevel, {}, font, 1, 10, 4});
+    bbDoDirs_.Create({page, ids::kDoDirs, "Создать дерево", {}, font});
     bbDoDirs_.onClick = [this] { Start(Work::Dirs); };
-    bbReadDir_.Create({page, ids::kReadDir, "Считать дерево", Bounds(394, 150, 160, 32), font});
+    bbReadDir_.Create({page, ids::kReadDir, "Считать дерево", {}, font});
     bbReadDir_.onClick = [this] { Start(Work::ReadDir); };
 }
 
 void MainWindow::CreateFilesPage(HWND page) {
     HFONT font = tahoma8_.handle();
-    label3_.Create({page, ids::kPhrasesLabel, "Список фраз (разделитель на фрагменты символ \"|\"):",
-                    Bounds(8, 6, 500, 14), font});
-    mListText_.Create({page, ids::kPhrases, "", Bounds(8, 22, 717, 90), font, true, false, true, true});
+    label3_.Create({page, ids::kPhrasesLabel, "Список фраз (разделитель на фрагменты символ \"|\"):", {}, font});
+    mListText_.Create({page, ids::kPhrases, "", {}, font, true, false, true, true});
     mListText_.onChange = [this] { UpdateCounters(); };
-    label2_.Create({page, ids::kFileNamesLabel, "Список имен файлов:", Bounds(8, 118, 200, 14), font});
-    mListNewFileName_.Create({page, ids::kFileNames, "", Bounds(8, 134, 200, 74), font, true, false, true, true});
+    label2_.Create({page, ids::kFileNamesLabel, "Список имен файлов:", {}, font});
+    mListNewFileName_.Create({page, ids::kFileNames, "", {}, font, true, false, true, true});
     mListNewFileName_.onChange = [this] { UpdateCounters(); };
-    bbDoFiles_.Create({page, ids::kDoFiles, "Создать файлы из фрагментов фраз", Bounds(224, 134, 250, 32), font});
+    bbDoFiles_.Create({page, ids::kDoFiles, "Создать файлы из фрагментов фраз", {}, font});
     bbDoFiles_.onClick = [this] { Start(Work::Files); };
-    bbDoBlank_.Create({page, ids::kDoBlank, "Создать пустышки", Bounds(224, 174, 170, 32), font});
+    bbDoBlank_.Create({page, ids::kDoBlank, "Создать пустышки", {}, font});
     bbDoBlank_.onClick = [this] { Start(Work::Blank); };
-    eCountBlank_.Create({page, ids::kCountBlank, Bounds(400, 179, 74, 22), font, 1, 1000, 5});
-    bitBtn1_.Create({page, ids::kOpenFolder, "Открыть папку", Bounds(490, 134, 150, 32), font});
+    eCountBlank_.Create({page, ids::kCountBlank, {}, font, 1, 1000, 5});
+    bitBtn1_.Create({page, ids::kOpenFolder, "Открыть папку", {}, font});
     bitBtn1_.onClick = [this] {
-        if (FolderExists(g_.Quill)) OpenFolderOf(g_.Quill);
+        if (FolderExists(g_.Quill)) OpenFolderOf(g_.Quill);  // disabled while work writes Quill
     };
+}
+
+void MainWindow::Layout() {
+    const Scale s{dpi_};
+    const int width = s(kClientWidth), height = s(kClientHeight), logHeight = s(kLogHeight);
+    pageControl_.SetTabHeight(s(kTabHeight));
+    pageControl_.Place(Bounds(0, 0, width, height - logHeight));
+    const RECT page = pageControl_.PageBounds();
+    for (Panel* p : {&tsSimple_, &tsDir_, &tsFiles_}) p->Place(page);
+    bbSaveIni_.Place(Bounds(width - s(112), s(4), s(52), s(22)));
+    bbLoadIni_.Place(Bounds(width - s(56), s(4), s(52), s(22)));
+    mLog_.Place(Bounds(0, height - logHeight, width, logHeight));
+    LayoutSimplePage(s, page.right - page.left, page.bottom - page.top);
+    LayoutDirPage(s);
+    LayoutFilesPage(s);
+}
+
+void MainWindow::LayoutSimplePage(const Scale& s, int width, int height) {
+    memo1_.Place(Bounds(s(16), s(8), width - s(32), s(44)));
+    pathLabel_.Place(Bounds(s(16), s(58), s(200), s(14)));
+    dir1_.Place(Bounds(s(16), s(74), width - s(32) - s(30), s(23)));
+    button1_.Place(Bounds(width - s(16) - s(26), s(74), s(26), s(23)));
+    bbSimple_.Place(s(16, 106, 691, 44));
+    credit_.Place(Bounds(s(16), height - s(20), width - s(32), s(14)));
+}
+
+void MainWindow::LayoutDirPage(const Scale& s) {
+    label1_.Place(s(8, 6, 200, 14));
+    mListNewDirName_.Place(s(8, 22, 200, 186));
+    startDirLabel_.Place(s(224, 6, 200, 14));
+    eStartDir_.Place(s(224, 22, 330, 22));
+    selectStartDir_.Place(s(558, 22, 26, 22));
+    quillLabel_.Place(s(224, 52, 200, 14));
+    eQuill_.Place(s(224, 68, 330, 22));
+    widthLabel_.Place(s(224, 98, 80, 14));
+    eCountSubDir_.Place(s(224, 114, 60, 22));
+    depthLabel_.Place(s(304, 98, 80, 14));
+    eCountSubLevel_.Place(s(304, 114, 60, 22));
+    bbDoDirs_.Place(s(224, 150, 160, 32));
+    bbReadDir_.Place(s(394, 150, 160, 32));
+}
+
+void MainWindow::LayoutFilesPage(const Scale& s) {
+    label3_.Place(s(8, 6, 500, 14));
+    mListText_.Place(s(8, 22, 717, 90));
+    label2_.Place(s(8, 118, 200, 14));
+    mListNewFileName_.Place(s(8, 134, 200, 74));
+    bbDoFiles_.Place(s(224, 134, 250, 32));
+    bbDoBlank_.Place(s(224, 174, 170, 32));
+    eCountBlank_.Place(s(400, 179, 74, 22));
+    bitBtn1_.Place(s(490, 134, 150, 32));
+}
+
+void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    tahoma8_.Make(dpi_);
+    tahoma10_.Make(dpi_);
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    struct Refont {
+        static BOOL CALLBACK Child(HWND child, LPARAM font) {
+            SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+            return TRUE;
+        }
+    };
+    EnumChildWindows(hwnd_, Refont::Child, reinterpret_cast<LPARAM>(tahoma8_.handle()));
+    dir1_.SetFont(tahoma10_.handle());
+    Layout();
+}
+
+std::vector<HWND> MainWindow::TabOrder() const {
+    std::vector<HWND> order;
+    // The tabs are worth a stop only when there is more than one page.
+    if (pageControl_.Count() > 1) order.push_back(pageControl_.hwnd);
+    for (const Control* c : std::initializer_list<const Control*>{
+             &bbSaveIni_, &bbLoadIni_,
+             // "Создать файловое дерево"
+             &dir1_, &button1_, &bbSimple_,
+             // "Шаг 1. Каталоги"
+             &mListNewDirName_, &eStartDir_, &selectStartDir_, &eQuill_, &eCountSubDir_, &eCountSubLevel_,
+             &bbDoDirs_, &bbReadDir_,
+             // "Шаг 2. Создаем файлы"
+             &mListText_, &mListNewFileName_, &bbDoFiles_, &bbDoBlank_, &eCountBlank_, &bitBtn1_,
+             &mLog_})
+        order.push_back(c->hwnd);
+    return order;
+}
+
+bool MainWindow::TranslateKey(const MSG& msg) {
+    const WPARAM key = KeyDownFor(hwnd_, msg);
+    if (key != VK_ESCAPE && key != VK_TAB && key != VK_RETURN) return false;
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;  // Ctrl+Tab: a tab in a list
+    HWND focus = GetFocus();
+    switch (key) {
+        case VK_ESCAPE:
+            return true;  // closes nothing, loses nothing
+        case VK_TAB:
+            if (HWND next = NextTabStop(TabOrder(), focus, GetKeyState(VK_SHIFT) < 0)) FocusByKeyboard(next);
+            return true;
+        default: {  // VK_RETURN
+            if (IsMultiLineEdit(focus)) return false;  // a new line in a list
+            HWND button = IsPushButton(focus) ? focus : bbSimple_.hwnd;
+            if (IsWindowVisible(button) && IsWindowEnabled(button)) PressButton(button);
+            return true;
+        }
+    }
+}
+
+void MainWindow::TrackFocus() {
+    HWND focus = GetFocus();
+    if (!focus || focus == focus_ || !IsChild(hwnd_, focus)) return;
+    focus_ = focus;
+    // As in a dialog: a focused push button is the one Enter presses, and
+    // shows it; elsewhere the run button does.
+    HWND framed = IsPushButton(focus) ? focus : bbSimple_.hwnd;
+    if (framed == framed_) return;
+    SendMessageW(framed_, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    SendMessageW(framed, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    framed_ = framed;
+}
+
+void MainWindow::RestoreFocus() {
+    HWND target = focus_;
+    if (!target || !IsWindowVisible(target) || !IsWindowEnabled(target)) target = NextTabStop(TabOrder(), target, false);
+    if (target) SetFocus(target);
+    TrackFocus();
 }
 
 void MainWindow::ShowStepPages(bool show) {
@@ -364,6 +550,12 @@ void MainWindow::ShowSelectedPage() {
     tsDir_.SetVisible(tag == ids::kPageDir);
     tsFiles_.SetVisible(tag == ids::kPageFiles);
     if (tag != ids::kPageSimple) UpdateCounters();  // tsDirShow, tsFilesShow
+    // The focus never stays in a page that went away.
+    HWND focus = GetFocus();
+    if (focus && IsChild(hwnd_, focus) && !IsWindowVisible(focus)) {
+        focus_ = nullptr;
+        RestoreFocus();
+    }
 }
 
 void MainWindow::UpdateCounters() {
@@ -404,27 +596,53 @@ void MainWindow::DrainQueue() {
         [this](const std::string& path) { OpenFolderOf(path); });
 }
 
+std::vector<Button*> MainWindow::WorkButtons() {
+    return {&bbSimple_, &bbDoDirs_, &bbReadDir_, &bbDoFiles_, &bbDoBlank_, &bitBtn1_, &bbSaveIni_, &bbLoadIni_};
+}
+
 void MainWindow::Start(Work work) {
     if (busy_) return;  // one piece of work at a time: a second would corrupt the lists of the first
     if (work == Work::Run) KillTimer(hwnd_, kCloseTimer);
     ReadControls();
     busy_ = true;
     done_ = WorkDone{};
-    for (Button* b : {&bbSimple_, &bbDoDirs_, &bbReadDir_, &bbDoFiles_, &bbDoBlank_, &bbSaveIni_, &bbLoadIni_})
-        b->SetEnabled(false);
-    worker_ = std::thread([this, work] {
-        done_ = DoWork(g_, work);
-        PostMessageW(hwnd_, WM_APP_DONE, 0, 0);
-    });
+    const HWND focused = focus_;
+    for (Button* b : WorkButtons()) b->SetEnabled(false);
+    // A disabled button loses the focus: the next tab stop takes it meanwhile.
+    if (focused && !IsWindowEnabled(focused)) {
+        if (GetActiveWindow() == hwnd_) RestoreFocus();
+        focusBeforeWork_ = focused;
+        focusDuringWork_ = focus_;
+    }
+    try {
+#ifdef QUILL_TEST_WORKER_CANNOT_START
+        // A test build of the window whose work thread never starts.
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+#endif
+        worker_ = std::thread([this, work] {
+            done_ = DoWork(g_, work);
+            PostMessageW(hwnd_, WM_APP_DONE, 0, 0);
+        });
+    } catch (const std::system_error& e) {
+        EndWork();
+        ShowError(std::string("Не удалось начать работу: ") + e.what());
+    }
+}
+
+void MainWindow::EndWork() {
+    busy_ = false;
+    for (Button* b : WorkButtons()) b->SetEnabled(true);
+    bbSaveIni_.SetEnabled(stepPagesShown_);
+    bbLoadIni_.SetEnabled(stepPagesShown_);
+    if (focusBeforeWork_ && focus_ == focusDuringWork_) focus_ = focusBeforeWork_;  // unless the user moved on
+    focusBeforeWork_ = focusDuringWork_ = nullptr;
+    if (GetActiveWindow() == hwnd_) RestoreFocus();
 }
 
 void MainWindow::Finish() {
     if (worker_.joinable()) worker_.join();
     DrainQueue();
-    busy_ = false;
-    for (Button* b : {&bbSimple_, &bbDoDirs_, &bbReadDir_, &bbDoFiles_, &bbDoBlank_}) b->SetEnabled(true);
-    bbSaveIni_.SetEnabled(stepPagesShown_);
-    bbLoadIni_.SetEnabled(stepPagesShown_);
+    EndWork();
     eCountBlank_.SetValue(g_.settings.count_blank.value());
     if (closing_) {
         DestroyWindow(hwnd_);
@@ -535,9 +753,12 @@ int RunGeneratorWindow(HINSTANCE instance, int show) {
             UpdateWindow(window.hwnd());
             MSG msg;
             while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-                if (IsDialogMessageW(window.hwnd(), &msg)) continue;
+                // Not IsDialogMessageW: it would put the edit boxes in a mode
+                // whose Esc closes their page or the window.
+                if (window.TranslateKey(msg)) continue;
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
+                window.TrackFocus();
             }
             code = static_cast<int>(msg.wParam);
         }

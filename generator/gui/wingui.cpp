@@ -29,12 +29,25 @@ std::string Narrow(std::wstring_view utf16) {
 
 RECT Bounds(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
 
-Font::Font(const wchar_t* face, int points, bool bold) {
+UINT DpiOf(HWND window) {
+    // Looked up at run time: Windows 7 and 8 have no GetDpiForWindow.
+    using GetDpiForWindowProc = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow && window) {
+        if (const UINT dpi = getDpiForWindow(window)) return dpi;
+    }
     HDC screen = GetDC(nullptr);
-    const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    font_ = CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+void Font::Make(UINT dpi) {
+    if (font_) DeleteObject(font_);
+    const int height = -MulDiv(points_, static_cast<int>(dpi), 72);
+    font_ = CreateFontW(height, 0, 0, 0, bold_ ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, face_);
 }
 
 Font::~Font() {
@@ -55,6 +68,10 @@ bool Control::IsEnabled() const { return IsWindowEnabled(hwnd) != FALSE; }
 void Control::SetVisible(bool visible) { ShowWindow(hwnd, visible ? SW_SHOW : SW_HIDE); }
 void Control::SetFont(HFONT font) { SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE); }
 
+void Control::Place(RECT bounds) {
+    MoveWindow(hwnd, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, TRUE);
+}
+
 void Control::CreateControl(const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND parent, int id,
                             std::string_view text, RECT bounds, HFONT font) {
     hwnd = CreateWindowExW(exStyle, windowClass, Widen(text).c_str(), style | WS_CHILD | WS_VISIBLE, bounds.left,
@@ -73,17 +90,41 @@ void Button::OnCommand(int code) {
     if (code == BN_CLICKED && onClick) onClick();
 }
 
+void Button::ShowAsDefault(bool isDefault) {
+    SendMessageW(hwnd, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+namespace {
+
+// The edit box's menu, on a right click or the menu key.
+LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    if (message == WM_CONTEXTMENU) {
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (lParam == -1) {  // from the keyboard: at the caret
+            if (!GetCaretPos(&at)) at = POINT{0, 0};
+            ClientToScreen(hwnd, &at);
+        }
+        SetFocus(hwnd);
+        reinterpret_cast<Edit*>(data)->ShowMenu(at);
+        return 0;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
 void Edit::Create(const EditCreateArgs& args) {
-    // A rich edit, not a plain EDIT: Wine's plain edit control crashes while
-    // laying out some Cyrillic text (in its Uniscribe path), the rich edit
-    // does not; on Windows both behave alike.
+    // A rich edit, not a plain EDIT: Wine's plain edit control (Wine 8.0)
+    // crashes laying out Cyrillic text in which a "д", "е", "ж" or "з"
+    // begins a run of letters, as in "(папку) для" (Uniscribe's mark-to-mark
+    // positioning); the rich edit does not. On Windows both behave alike.
     static const HMODULE richEdit = LoadLibraryW(L"msftedit.dll");
     (void)richEdit;
     DWORD style = WS_TABSTOP | ES_LEFT;
     if (args.multiLine) style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
     else style |= ES_AUTOHSCROLL;
     if (args.readOnly) style |= ES_READONLY;
-    if (args.vScroll) style |= WS_VSCROLL;
+    if (args.vScroll) style |= WS_VSCROLL | ES_DISABLENOSCROLL;  // shown even while all text fits
     if (args.numbersOnly) style |= ES_NUMBER;
     CreateControl(MSFTEDIT_CLASS, style, args.border ? WS_EX_CLIENTEDGE : 0, args.parent, args.id, "", args.bounds,
                   args.font);
@@ -92,6 +133,37 @@ void Edit::Create(const EditCreateArgs& args) {
     if (!args.border) SendMessageW(hwnd, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
     SetText(args.text);
     SendMessageW(hwnd, EM_SETEVENTMASK, 0, ENM_CHANGE);
+    SetWindowSubclass(hwnd, EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void Edit::ShowMenu(POINT screen) {
+    enum : UINT { kCut = 1, kCopy, kPaste, kSelectAll };
+    const bool readOnly = (GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) != 0;
+    DWORD start = 0, end = 0;
+    SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    GETTEXTLENGTHEX lengthOf{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    const auto length = static_cast<DWORD>(
+        SendMessageW(hwnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&lengthOf), 0));
+    const bool selected = start != end;
+    HMENU menu = CreatePopupMenu();
+    const auto add = [menu](UINT id, const wchar_t* text, bool enabled) {
+        AppendMenuW(menu, MF_STRING | (enabled ? 0u : MF_GRAYED), id, text);
+    };
+    if (!readOnly) add(kCut, L"Вы&резать", selected);
+    add(kCopy, L"&Копировать", selected);
+    if (!readOnly) add(kPaste, L"Вст&авить", IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    add(kSelectAll, L"Выделить &все", length > 0 && !(start == 0 && end >= length));
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, hwnd, nullptr));
+    DestroyMenu(menu);
+    switch (chosen) {
+        case kCut: SendMessageW(hwnd, WM_CUT, 0, 0); break;
+        case kCopy: SendMessageW(hwnd, WM_COPY, 0, 0); break;
+        case kPaste: SendMessageW(hwnd, WM_PASTE, 0, 0); break;
+        case kSelectAll: SendMessageW(hwnd, EM_SETSEL, 0, -1); break;
+        default: break;
+    }
 }
 
 void Edit::OnCommand(int code) {
@@ -126,6 +198,13 @@ void SpinEdit::Create(const SpinEditCreateArgs& args) {
     SendMessageW(upDown, UDM_SETPOS32, 0, std::clamp(args.value, min, max));
 }
 
+void SpinEdit::Place(RECT bounds) {
+    Control::Place(bounds);
+    // The arrows take their place at the edit's right edge again, and the
+    // edit gives up their width.
+    SendMessageW(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(hwnd), 0);
+}
+
 int SpinEdit::Value(int fallback) const {
     const std::string text = Text();
     long long value = 0;
@@ -141,8 +220,10 @@ void SpinEdit::SetValue(int value) {
 
 void TabControl::Create(const TabControlCreateArgs& args) {
     CreateControl(WC_TABCONTROLW, WS_CLIPSIBLINGS | WS_TABSTOP, 0, args.parent, args.id, "", args.bounds, args.font);
-    if (args.tabHeight > 0) SendMessageW(hwnd, TCM_SETITEMSIZE, 0, MAKELPARAM(0, args.tabHeight));
+    if (args.tabHeight > 0) SetTabHeight(args.tabHeight);
 }
+
+void TabControl::SetTabHeight(int height) { SendMessageW(hwnd, TCM_SETITEMSIZE, 0, MAKELPARAM(0, height)); }
 
 LRESULT TabControl::OnNotify(NMHDR* header) {
     if (header->code == static_cast<UINT>(TCN_SELCHANGE) && onSelectionChanged) onSelectionChanged();
@@ -190,6 +271,7 @@ namespace {
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (HandleContainerMessage(hwnd, message, wParam, lParam, result)) return result;
+    if (message == WM_CLOSE) return 0;  // a page is never closed, least of all by Esc in a box on it
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -248,6 +330,54 @@ bool HandleContainerMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         default:
             return false;
     }
+}
+
+bool HasClass(HWND control, const wchar_t* name) {
+    wchar_t found[64] = {};
+    GetClassNameW(control, found, 64);
+    return lstrcmpiW(found, name) == 0;
+}
+
+bool IsPushButton(HWND control) {
+    if (!control || !HasClass(control, L"Button")) return false;
+    const auto type = GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+bool IsMultiLineEdit(HWND control) {
+    return control && (HasClass(control, L"Edit") || HasClass(control, MSFTEDIT_CLASS)) &&
+           (GetWindowLongPtrW(control, GWL_STYLE) & ES_MULTILINE) != 0;
+}
+
+HWND NextTabStop(const std::vector<HWND>& order, HWND from, bool backwards) {
+    const int count = static_cast<int>(order.size());
+    const auto found = std::find(order.begin(), order.end(), from);
+    // Not in the order: forwards starts at the first, backwards at the last.
+    int at = found != order.end() ? static_cast<int>(found - order.begin()) : (backwards ? 0 : count - 1);
+    for (int step = 0; step < count; ++step) {
+        at = (at + (backwards ? count - 1 : 1)) % count;
+        HWND candidate = order[static_cast<size_t>(at)];
+        if (candidate && IsWindowVisible(candidate) && IsWindowEnabled(candidate)) return candidate;
+    }
+    return nullptr;
+}
+
+void FocusByKeyboard(HWND control) {
+    SetFocus(control);
+    const bool edit = HasClass(control, L"Edit") || HasClass(control, MSFTEDIT_CLASS);
+    if (edit && !IsMultiLineEdit(control)) SendMessageW(control, EM_SETSEL, 0, -1);
+    // The keyboard is in use: show focus frames (Windows hides them until then).
+    SendMessageW(GetAncestor(control, GA_ROOT), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+}
+
+void PressButton(HWND button) {
+    SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+}
+
+WPARAM KeyDownFor(HWND window, const MSG& msg) {
+    if (msg.message != WM_KEYDOWN) return 0;
+    return msg.hwnd == window || IsChild(window, msg.hwnd) ? msg.wParam : 0;
 }
 
 }  // namespace quill::gui

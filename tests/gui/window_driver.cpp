@@ -12,7 +12,12 @@
 //   window_driver close
 //   window_driver browse FOLDER
 //   window_driver close-during-run FOLDER
+//   window_driver keys MISSING NONEMPTY      Tab, Enter, Esc and the focus
+//   window_driver menus                      the edit boxes' right-click menus
+//   window_driver dpi N                      the layout at N dots per inch
+//   window_driver worker-fails               a window whose work thread cannot start
 #include "control_ids.h"
+#include "support/send_input.h"
 #include "support/wide_text.h"
 
 #include <windows.h>
@@ -32,7 +37,9 @@ namespace {
 
 int failures = 0;
 
+using quill::test::ClickAt;
 using quill::test::Narrow;
+using quill::test::PressKeys;
 using quill::test::Widen;
 
 void Check(bool ok, const std::string& what) {
@@ -205,6 +212,9 @@ int Initial(HWND window) {
               "Создайте на диске каталог (папку) для размещения  папок и файлов этого тренажера.",
           "the three-line note");
     Check(Text(window, ids::kLog) == "Лог...", "the log holds Лог...");
+    // An edit box hides a scroll bar it does not need by clearing WS_VSCROLL.
+    Check((GetWindowLongPtrW(Control(window, ids::kLog), GWL_STYLE) & WS_VSCROLL) != 0,
+          "the log shows its vertical scroll bar while its text fits");
     Check(Text(window, ids::kSimple) == "Создать папки и файлы тренажера", "the run button");
     Check(!IsWindowVisible(Control(window, ids::kSaveIni)) && !IsWindowVisible(Control(window, ids::kLoadIni)),
           "Save and Load are invisible");
@@ -496,6 +506,314 @@ int CloseDuringRun(HWND window, const std::string& folder) {
     return failures ? 1 : 0;
 }
 
+
+// The control that has the keyboard focus in the window's thread.
+HWND Focused(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+bool FocusIn(HWND window, int id) {
+    return WaitFor(3, [&] { return Focused(window) == Control(window, id); });
+}
+
+std::string FocusName(HWND window) {
+    HWND focus = Focused(window);
+    return focus ? std::to_string(GetDlgCtrlID(focus)) + " " + Narrow(ClassOf(focus)) : "none";
+}
+
+// Checks that control `id` has (or gets within a moment) the focus.
+void CheckFocus(HWND window, int id, const std::string& what) {
+    const bool ok = FocusIn(window, id);
+    Check(ok, what + " (focus: " + FocusName(window) + ")");
+}
+
+// Keys as the user types them, to the window brought to the front.
+void Keys(HWND window, std::initializer_list<WORD> keys) {
+    SetForegroundWindow(window);
+    PressKeys(keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// A click into a control, left of its middle.
+void ClickInto(HWND window, int id, bool right = false) {
+    SetForegroundWindow(window);
+    RECT r;
+    GetWindowRect(Control(window, id), &r);
+    ClickAt({r.left + 12, (r.top + r.bottom) / 2}, right);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+bool DrawnAsDefault(HWND window, int id) {
+    return (GetWindowLongPtrW(Control(window, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+// The question a run into a missing folder asks; answered No.
+bool QuestionAskedAndDeclined(HWND window) {
+    HWND question = nullptr;
+    WaitFor(10, [&] { return (question = FindDialog(window, L"Внимание")) != nullptr; });
+    if (!question) return false;
+    PressDialogButton(question, IDNO);
+    return WaitFor(10, [&] { return !IsWindow(question) && IsWindowEnabled(Control(window, ids::kSimple)); });
+}
+
+// Esc in the note and in the log, the tab order of the first page, Enter
+// and Space on its buttons and in the path box, and the focus coming back
+// after a question, a notice, the folder dialog, another window and a
+// minimise. Keys and clicks are the user's (SendInput).
+int KeyboardAndFocus(HWND window, const std::string& missing, const std::string& nonempty) {
+    CheckFocus(window, ids::kDir1, "the path box has the focus at start");
+    Check(DrawnAsDefault(window, ids::kSimple), "the run button is drawn as the default button");
+
+    for (const int box : {ids::kNote, ids::kLog}) {
+        ClickInto(window, box);
+        CheckFocus(window, box, "a click puts the focus into box " + std::to_string(box));
+        Keys(window, {VK_ESCAPE});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Check(IsWindow(window) && IsWindowVisible(Control(window, ids::kPageSimple)) &&
+                  IsWindow(Control(window, ids::kNote)) && IsWindow(Control(window, ids::kLog)),
+              "Esc in box " + std::to_string(box) + " leaves the window, the page and the boxes");
+    }
+
+    // The tab order of the page, both ways, wrapping around.
+    SetText(window, ids::kDir1, missing);
+    ClickInto(window, ids::kDir1);
+    const struct {
+        bool back;
+        int to;
+    } steps[] = {{false, ids::kBrowse}, {false, ids::kSimple}, {false, ids::kLog}, {false, ids::kDir1},
+                 {true, ids::kLog},     {true, ids::kSimple},  {true, ids::kBrowse}};
+    for (const auto& step : steps) {
+        Keys(window, step.back ? std::initializer_list<WORD>{VK_SHIFT, VK_TAB} : std::initializer_list<WORD>{VK_TAB});
+        CheckFocus(window, step.to, std::string(step.back ? "Shift+Tab" : "Tab") + " moves to " +
+                                        std::to_string(step.to));
+    }
+    Check(DrawnAsDefault(window, ids::kBrowse) && !DrawnAsDefault(window, ids::kSimple),
+          "a focused button is drawn as the default button instead of the run button");
+
+    // Enter on the focused "..." opens the folder dialog; the focus comes back.
+    Keys(window, {VK_RETURN});
+    HWND dialog = nullptr;
+    WaitFor(20, [&] { return (dialog = FindDialog(window, L"")) != nullptr; });
+    Check(dialog != nullptr, "Enter on \"...\" opens the folder dialog");
+    if (dialog) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        PressDialogButton(dialog, IDCANCEL);
+        WaitFor(20, [&] { return !IsWindow(dialog); });
+    }
+    CheckFocus(window, ids::kBrowse, "the focus is back on \"...\" after the dialog");
+
+    // Tab to the run button; Space, then Enter press it.
+    for (const WORD key : {WORD{VK_SPACE}, WORD{VK_RETURN}}) {
+        if (Focused(window) != Control(window, ids::kSimple)) Keys(window, {VK_TAB});
+        CheckFocus(window, ids::kSimple, "Tab reaches the run button");
+        Keys(window, {key});
+        Check(QuestionAskedAndDeclined(window),
+              std::string(key == VK_SPACE ? "Space" : "Enter") + " on the run button starts the run (the question)");
+        CheckFocus(window, ids::kSimple, "the focus is back on the run button after the run");
+    }
+
+    // Enter in the path box presses the run button; the focus comes back
+    // after the question and after the notice.
+    ClickInto(window, ids::kDir1);
+    Keys(window, {VK_RETURN});
+    Check(QuestionAskedAndDeclined(window), "Enter in the path box starts the run (the question)");
+    CheckFocus(window, ids::kDir1, "the focus is back in the path box after the question");
+    SetText(window, ids::kDir1, nonempty);
+    Keys(window, {VK_RETURN});
+    HWND notice = nullptr;
+    WaitFor(10, [&] { return (notice = FindDialog(window, L"QuillSimple")) != nullptr; });
+    Check(notice != nullptr, "Enter in the path box runs into the notice of a folder that is not empty");
+    if (notice) PressDialogButton(notice, IDOK);
+    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kSimple)) != FALSE; }), "the run has ended");
+    CheckFocus(window, ids::kDir1, "the focus is back in the path box after the notice");
+
+    // Another window in front (as Alt+Tab), and a minimise and restore.
+    WNDCLASSW other{};
+    other.lpfnWndProc = DefWindowProcW;
+    other.hInstance = GetModuleHandleW(nullptr);
+    other.lpszClassName = L"QuillDriverOther";
+    RegisterClassW(&other);
+    HWND front = CreateWindowW(L"QuillDriverOther", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                               nullptr, nullptr, other.hInstance, nullptr);
+    SetForegroundWindow(front);
+    WaitFor(3, [&] { return GetForegroundWindow() == front; });
+    SetForegroundWindow(window);
+    CheckFocus(window, ids::kDir1, "the focus is back in the path box after another window");
+    DestroyWindow(front);
+    PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Check(WaitFor(5, [&] { return IsIconic(window) != FALSE; }), "the window is minimised");
+    PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    WaitFor(5, [&] { return !IsIconic(window); });
+    SetForegroundWindow(window);
+    CheckFocus(window, ids::kDir1, "the focus is back in the path box after a restore");
+    Check(IsWindow(window) && TabCount(window) == 1, "the window is still there");
+    return failures ? 1 : 0;
+}
+
+std::wstring ClipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return L"<clipboard busy>";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Right-clicks into a box and picks an item of its menu with the arrow keys
+// (`down` times Down from the top, or Up once for the last item).
+bool PickFromMenu(HWND window, int box, int down) {
+    ClickInto(window, box, true);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    HWND menu = nullptr;
+    WaitFor(5, [&] {
+        menu = FindWindowW(L"#32768", nullptr);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(menu, &owner);
+        return menu && owner == process && IsWindowVisible(menu);
+    });
+    if (!menu) return false;
+    for (int i = 0; i < down; ++i) PressKeys({VK_DOWN});
+    if (down == 0) PressKeys({VK_UP});
+    PressKeys({VK_RETURN});
+    return WaitFor(5, [&] { return !IsWindowVisible(menu); });
+}
+
+// The selection of an edit box (EM_GETSEL's packed form).
+struct Selected {
+    int start, end;
+};
+Selected Selection(HWND window, int id) {
+    const auto packed = static_cast<DWORD>(SendMessageW(Control(window, id), EM_GETSEL, 0, 0));
+    return {LOWORD(packed), HIWORD(packed)};
+}
+
+// The read-only log offers Select All and Copy; the path box Cut and Paste too.
+int Menus(HWND window) {
+    const std::string log = Log(window);
+    // The log counts one character for each line break (WM_GETTEXT gives CR LF);
+    // a rich edit may select its closing paragraph mark too.
+    const int length = static_cast<int>(Widen(log).size() - (Lines(log).size() - 1));
+    Check(PickFromMenu(window, ids::kLog, 0), "the log's menu opens on a right click (Select All)");
+    const Selected all = Selection(window, ids::kLog);
+    Check(all.start == 0 && all.end >= length,
+          "Select All selects the whole log: " + std::to_string(all.start) + " to " + std::to_string(all.end));
+    Check(PickFromMenu(window, ids::kLog, 1), "the log's menu opens again (Copy)");
+    Check(Narrow(ClipboardText()) == log, "Copy puts the log on the clipboard: " + Narrow(ClipboardText()));
+
+    const std::string path = "C:\\Мои документы\\дом";
+    SetText(window, ids::kDir1, path);
+    Check(PickFromMenu(window, ids::kDir1, 4), "the path box's menu opens (Select All)");
+    Check(PickFromMenu(window, ids::kDir1, 1), "the path box's menu opens (Cut)");
+    Check(Text(window, ids::kDir1).empty() && Narrow(ClipboardText()) == path,
+          "Cut moves the path to the clipboard: [" + Text(window, ids::kDir1) + "]");
+    Check(PickFromMenu(window, ids::kDir1, 3), "the path box's menu opens (Paste)");
+    Check(Text(window, ids::kDir1) == path, "Paste puts it back: " + Text(window, ids::kDir1));
+    return failures ? 1 : 0;
+}
+
+// The size `design` pixels (at 96 dpi) have at `dpi`.
+int Scaled(int design, int dpi) { return MulDiv(design, dpi, 96); }
+
+// The width and height `text` takes in Tahoma at `points` on a `dpi` screen.
+SIZE Extent(const std::wstring& text, int points, int dpi, UINT format) {
+    HFONT font = CreateFontW(-MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+SIZE ClientSize(HWND control) {
+    RECT r;
+    GetClientRect(control, &r);
+    return {r.right, r.bottom};
+}
+
+// At `dpi` the window is scaled: its client area, and every text of it
+// fits its control (the labels of every page, the buttons, the note's three
+// lines, the path).
+int Dpi(HWND window, int dpi) {
+    const SIZE client = ClientSize(window);
+    Check(client.cx == Scaled(741, dpi) && client.cy == Scaled(368, dpi),
+          "client area " + std::to_string(client.cx) + " x " + std::to_string(client.cy) + " at " +
+              std::to_string(dpi) + " dpi");
+    struct Visit {
+        static BOOL CALLBACK Child(HWND child, LPARAM data) {
+            reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+            return TRUE;
+        }
+    };
+    std::vector<HWND> children;
+    EnumChildWindows(window, Visit::Child, reinterpret_cast<LPARAM>(&children));
+    int statics = 0;
+    for (HWND child : children) {
+        const std::wstring cls = ClassOf(child);
+        const std::wstring text = TextOf(child);
+        if (text.empty()) continue;
+        const SIZE box = ClientSize(child);
+        if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+            ++statics;
+            const SIZE need = Extent(text, 8, dpi, DT_SINGLELINE);
+            Check(need.cx <= box.cx && need.cy <= box.cy,
+                  "the label \"" + Narrow(text) + "\" (" + std::to_string(need.cx) + " x " + std::to_string(need.cy) +
+                      ") fits its " + std::to_string(box.cx) + " x " + std::to_string(box.cy));
+        } else if (_wcsicmp(cls.c_str(), L"Button") == 0) {
+            const SIZE need = Extent(text, 8, dpi, DT_SINGLELINE);
+            Check(need.cx + 4 <= box.cx && need.cy + 4 <= box.cy, "the button \"" + Narrow(text) + "\" fits its text");
+        }
+    }
+    Check(statics == 9, "every label of every page was measured: " + std::to_string(statics));
+
+    // The note: three lines, none wrapped, the last above the bottom edge.
+    HWND note = Control(window, ids::kNote);
+    const LRESULT lines = SendMessageW(note, EM_GETLINECOUNT, 0, 0);
+    const LRESULT third = SendMessageW(note, EM_LINEINDEX, 2, 0);
+    const auto at = static_cast<DWORD>(SendMessageW(note, EM_POSFROMCHAR, static_cast<WPARAM>(third), 0));
+    const int bottom = static_cast<short>(HIWORD(at)) + Extent(L"Ag", 8, dpi, DT_SINGLELINE).cy;
+    Check(lines == 3 && bottom <= ClientSize(note).cy,
+          "the note's three lines fit: " + std::to_string(lines) + " lines, the last ends at " +
+              std::to_string(bottom) + " of " + std::to_string(ClientSize(note).cy));
+    // The path in Tahoma 10 pt, within the box's height.
+    HWND path = Control(window, ids::kDir1);
+    const auto first = static_cast<DWORD>(SendMessageW(path, EM_POSFROMCHAR, 0, 0));
+    const int top = static_cast<short>(HIWORD(first));
+    const int end = top + Extent(L"Ag", 10, dpi, DT_SINGLELINE).cy;
+    Check(top >= 0 && end <= ClientSize(path).cy, "the path's text fits its box: " + std::to_string(top) + " to " +
+                                                     std::to_string(end) + " of " +
+                                                     std::to_string(ClientSize(path).cy));
+    return failures ? 1 : 0;
+}
+
+// A build of the window whose work thread cannot start: the window says
+// why, stays usable and closes.
+int WorkerFails(HWND window) {
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        PostClick(window, ids::kSimple);  // its handler shows the error box
+        HWND error = nullptr;
+        WaitFor(10, [&] { return (error = FindDialog(window, L"QuillSimple")) != nullptr; });
+        Check(error != nullptr, "an error box says that the work did not start (" + std::to_string(attempt) + ")");
+        if (!error) return 1;
+        Check(DialogMessage(error).rfind("Не удалось начать работу: ", 0) == 0, "its text: " + DialogMessage(error));
+        PressDialogButton(error, IDOK);
+        Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kSimple)) != FALSE; }),
+              "the run button is enabled again");
+    }
+    return Close(window);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -517,6 +835,10 @@ int wmain(int argc, wchar_t** argv) {
     if (command == "close" && args.size() == 1) return Close(window);
     if (command == "browse" && args.size() == 2) return Browse(window, args[1]);
     if (command == "close-during-run" && args.size() == 2) return CloseDuringRun(window, args[1]);
+    if (command == "keys" && args.size() == 3) return KeyboardAndFocus(window, args[1], args[2]);
+    if (command == "menus" && args.size() == 1) return Menus(window);
+    if (command == "dpi" && args.size() == 2) return Dpi(window, std::atoi(args[1].c_str()));
+    if (command == "worker-fails" && args.size() == 1) return WorkerFails(window);
     std::printf("unknown command %s\n", command.c_str());
     return 2;
 }

@@ -2,16 +2,19 @@
 # Drives the real generator window under Wine with window_driver.exe:
 # its start, a complete run that ends with the window closing by itself,
 # the refusals, the folder dialog, the step pages with the settings file,
-# and a close in the middle of a run. Saves screenshots of the window before
-# and after a run and of the step pages.
-#   window_test.sh WINE QUILLGEN_EXE DRIVER_EXE SCREENSHOT_DIR
+# a close in the middle of a run, the keyboard and the focus, the edit
+# boxes' menus, screen scaling, and a window whose work thread cannot start.
+# Saves screenshots of the window before and after a run, of the step pages
+# and at each screen scaling (quillgen-dpiN.png).
+#   window_test.sh WINE QUILLGEN_EXE DRIVER_EXE SCREENSHOT_DIR WORKER_FAILS_EXE
 # Uses the Wine prefix and X display of the environment (test.sh sets them
 # up); started on its own it makes its own.
 set -euo pipefail
-wine=$1 quillgen=$2 driver=$3 shots=$4
+wine=$1 quillgen=$2 driver=$3 shots=$4 worker_fails=$5
 here=$(cd "$(dirname "$0")" && pwd)
+own_env=
 if [[ -z "${WINEPREFIX:-}" || -z "${DISPLAY:-}" ]]; then
-  cd "$here/../.." && source scripts/wine-env.sh && wine_env_start && trap wine_env_stop EXIT
+  cd "$here/../.." && source scripts/wine-env.sh && wine_env_start && own_env=1 && trap wine_env_stop EXIT
 fi
 export WINEDEBUG=-all LC_ALL=ru_RU.UTF-8
 
@@ -23,7 +26,7 @@ cd "$root"
 
 quillgen_pid=
 start_window() {
-  "$wine" "$quillgen" >/dev/null 2>&1 &
+  "$wine" "${1:-$quillgen}" >/dev/null 2>&1 &
   quillgen_pid=$!
   for _ in $(seq 1 60); do
     window_id=$(xdotool search --name '^Quill$' 2>/dev/null | head -1 || true)
@@ -124,4 +127,31 @@ while IFS= read -r -d '' f; do
 done < <(find "$root/cl" -type f \( -name '*.txt' -o -name '*.mp4' \) -print0)
 ((bad == 0)) && echo "ok: no half-written text file after the close"
 ((bad == 0))
+echo "== the keyboard, the focus and the edit boxes' menus"
+start_window
+drive keys "$win_root\\missing" "$win_root\\full"
+drive menus
+drive close
+wait_program_end
+
+echo "== screen scaling"
+# Wine's own setting of the screen's dots per inch; read by each program as it starts.
+set_dpi() {
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+trap 'set_dpi 96; if [[ -n "$own_env" ]]; then wine_env_stop; fi' EXIT
+for dpi in 96 120 144 192; do
+  set_dpi "$dpi"
+  start_window
+  drive dpi "$dpi"
+  import -window "$window_id" "$shots/quillgen-dpi$dpi.png"
+  drive close
+  wait_program_end
+done
+set_dpi 96
+
+echo "== a work thread that cannot start"
+start_window "$worker_fails"
+drive worker-fails
+wait_program_end
 echo "window tests passed; screenshots in $shots"

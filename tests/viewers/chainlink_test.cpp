@@ -91,12 +91,41 @@ struct ChainCopy {
     }
 };
 
+// The window at `dpi`: its client area, and the labels stacked from the top
+// with their margins, each as high as its text, Next moving up when
+// CaptionNext is hidden; all scaled from their sizes at 96 dpi. With
+// Windows' Tahoma the tops at 96 dpi are 10, 63, 94, 137 and 168; Wine's
+// Tahoma is a little lower.
+void ExpectLayout(const ChainCopy& copy, int dpi, bool next_shown) {
+    const auto scaled = [dpi](int design) { return MulDiv(design, dpi, 96); };
+    const SIZE client = ClientSize(copy.window);
+    EXPECT_EQ(client.cx, scaled(630));
+    EXPECT_EQ(client.cy, scaled(291));
+    const int heights[] = {LineHeight(scaled(27), true), LineHeight(scaled(21), false), LineHeight(scaled(21), true),
+                           LineHeight(scaled(21), false), LineHeight(scaled(21), true)};
+    const int margin_top[] = {10, 10, 3, 15, 3};
+    const int margin_bottom[] = {10, 3, 3, 3, 3};
+    int y = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (i == kCaptionNext && !next_shown) continue;
+        y += scaled(margin_top[i]);
+        const RECT r = ClientRectIn(copy.labels[i], copy.window);
+        EXPECT_EQ(r.top, y) << "label " << i;
+        EXPECT_EQ(r.bottom - r.top, heights[i]) << "label " << i;
+        EXPECT_EQ(r.left, scaled(10)) << "label " << i;
+        EXPECT_EQ(r.right, client.cx - scaled(10)) << "label " << i;
+        y += heights[i] + scaled(margin_bottom[i]);
+    }
+}
+
 struct ChainCase {
     const char* name;
     std::vector<Plant> plants;
     std::wstring file_name;
     std::wstring marker, fragment, next;  // what the labels show
 };
+// A failing case names its row, not its bytes.
+void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.name; }
 
 class ChainlinkShows : public testing::TestWithParam<ChainCase> {};
 
@@ -118,27 +147,7 @@ TEST_P(ChainlinkShows, PlantedTextsCaptionStatusAndLayout) {
     EXPECT_NE(copy.TitleColour(), 0xFFFFFFFFu) << "exactly one of green, maroon, navy";
     EXPECT_NE(copy.TitleColour(), 0u) << "never black";
 
-    const SIZE client = ClientSize(copy.window);
-    EXPECT_EQ(client.cx, 630);
-    EXPECT_EQ(client.cy, 291);
-    // Labels stacked from the top with their margins, each as high as its
-    // text; Next moves up when CaptionNext is hidden. With Windows' Tahoma
-    // the tops are 10, 63, 94, 137 and 168; Wine's Tahoma is a little lower.
-    const int heights[] = {LineHeight(27, true), LineHeight(21, false), LineHeight(21, true),
-                           LineHeight(21, false), LineHeight(21, true)};
-    const int margin_top[] = {10, 10, 3, 15, 3};
-    const int margin_bottom[] = {10, 3, 3, 3, 3};
-    int y = 0;
-    for (int i = 0; i < 5; ++i) {
-        if (i == kCaptionNext && c.next.empty()) continue;
-        y += margin_top[i];
-        const RECT r = ClientRectIn(copy.labels[i], copy.window);
-        EXPECT_EQ(r.top, y) << "label " << i;
-        EXPECT_EQ(r.bottom - r.top, heights[i]) << "label " << i;
-        EXPECT_EQ(r.left, 10) << "label " << i;
-        EXPECT_EQ(r.right, 620) << "label " << i;
-        y += heights[i] + margin_bottom[i];
-    }
+    ExpectLayout(copy, 96, !c.next.empty());
     if (std::string(c.name) == "FirstFragment") SaveScreenshot(copy.window, "chainlink_first");
     if (std::string(c.name) == "Decoy") SaveScreenshot(copy.window, "chainlink_decoy");
 }
@@ -253,6 +262,73 @@ TEST(Chainlink, HintsShowAsTooltips) {
     SetCursorPos(0, 0);
 }
 
+// The keyboard as a user has it: "Привет" has the focus, Enter presses it,
+// the focus comes back to it when the greeting closes, Tab moves on to
+// "Выход" and Enter there ends the program.
+TEST(Chainlink, EnterPressesTheFocusedButtonAndTheFocusComesBack) {
+    ChainCopy copy(ChainPlants(L"НАЧАЛО:", L"x", kNextPath), L"keys.exe");
+    ASSERT_NE(copy.window, nullptr);
+    HWND hello = ChildWithText(copy.window, L"Привет");
+    HWND exit = ChildWithText(copy.window, L"Выход");
+    SetForegroundWindow(copy.window);
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(copy.window) == hello; }, 3s)) << "Привет has the focus at start";
+    PressKeys({VK_RETURN});
+    HWND box = copy.process->WaitWindow(L"TMessageOKForm", true, 5s);
+    ASSERT_NE(box, nullptr) << "Enter on Привет shows the greeting";
+    PressKeys({VK_RETURN});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 3s)) << "Enter closes the greeting";
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(copy.window) == hello; }, 3s)) << "the focus is back on Привет";
+    PressKeys({VK_RETURN});
+    box = copy.process->WaitWindow(L"TMessageOKForm", true, 5s);
+    EXPECT_NE(box, nullptr) << "Enter shows the greeting again";
+    if (box) PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(copy.window) == hello; }, 3s)) << "the focus is back on Привет";
+    PressKeys({VK_TAB});
+    EXPECT_TRUE(WaitFor([&] { return FocusOf(copy.window) == exit; }, 3s)) << "Tab moves on to Выход";
+    PressKeys({VK_RETURN});
+    EXPECT_TRUE(copy.process->WaitExit(5s)) << "Enter on Выход ends the program";
+}
+
+class ChainlinkScaled : public testing::TestWithParam<int> {};
+
+// At 120, 144 and 192 dpi the window, its labels, buttons and the greeting
+// box are scaled from their sizes at 96 dpi.
+TEST_P(ChainlinkScaled, ToTheScreen) {
+    const int dpi = GetParam();
+    const auto scaled = [dpi](int design) { return MulDiv(design, dpi, 96); };
+    ScreenDpi screen(static_cast<DWORD>(dpi));
+    ChainCopy copy(ChainPlants(L"ПРОДОЛЖЕНИЕ:", L"раму, и раму", kNextPath), L"Программа 5.exe");
+    ASSERT_NE(copy.window, nullptr);
+    ASSERT_EQ(copy.labels.size(), 5u);
+    ExpectLayout(copy, dpi, true);
+    for (const wchar_t* text : {L"Привет", L"Выход"}) {
+        const RECT r = ClientRectIn(ChildWithText(copy.window, text), copy.window);
+        EXPECT_EQ(r.left, scaled(text[0] == L'П' ? 8 : 520)) << Narrow(text);
+        EXPECT_EQ(r.top, scaled(224)) << Narrow(text);
+        EXPECT_EQ(r.right - r.left, scaled(100)) << Narrow(text);
+        EXPECT_EQ(r.bottom - r.top, scaled(41)) << Narrow(text);
+    }
+    SaveScreenshot(copy.window, "chainlink_dpi" + std::to_string(dpi));
+
+    PostMessageW(ChildWithText(copy.window, L"Привет"), BM_CLICK, 0, 0);
+    HWND box = copy.process->WaitWindow(L"TMessageOKForm", true, 5s);
+    ASSERT_NE(box, nullptr);
+    const SIZE client = ClientSize(box);
+    EXPECT_EQ(client.cx, scaled(343));
+    EXPECT_EQ(client.cy, scaled(117));
+    const RECT ok = ClientRectIn(GetDlgItem(box, IDOK), box);
+    EXPECT_EQ(ok.left, scaled(240));
+    EXPECT_EQ(ok.right - ok.left, scaled(93));
+    Sleep(200);
+    SaveScreenshot(box, "message_box_dpi" + std::to_string(dpi));
+    PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ChainlinkScaled, testing::Values(120, 144, 192),
+                         [](const testing::TestParamInfo<int>& param_info) {
+                             return "Dpi" + std::to_string(param_info.param);
+                         });
+
 TEST(Chainlink, GreetingClosesOnOkAndByItselfAndPicksTheTitleColourAgain) {
     ChainCopy copy(ChainPlants(L"НАЧАЛО:", L"x", kNextPath), L"hello.exe");
     ASSERT_NE(copy.window, nullptr);
@@ -308,6 +384,8 @@ struct ExitCase {
     const char* name;
     std::function<void(HWND window)> act;
 };
+// A failing case names its row, not its bytes.
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
 class ChainlinkExit : public testing::TestWithParam<ExitCase> {};
 

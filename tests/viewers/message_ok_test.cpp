@@ -44,9 +44,12 @@ Shown Show(int seconds, const std::function<void(HWND)>& user, HWND owner = null
 }
 
 struct CountdownCase {
+    const char* name;
     int seconds;
     double closes_after;  // the (N + 1)-th tick of a 1000 ms timer
 };
+// A failing case names its row, not its bytes.
+void PrintTo(const CountdownCase& c, std::ostream* out) { *out << c.name; }
 
 class MessageOKCountdown : public testing::TestWithParam<CountdownCase> {};
 
@@ -59,13 +62,19 @@ TEST_P(MessageOKCountdown, ClosesItselfOnTheTickAfterTheLastSecondAndReturnsTwo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seconds, MessageOKCountdown,
-                         testing::Values(CountdownCase{0, 1.0}, CountdownCase{-5, 1.0}, CountdownCase{1, 2.0}));
+                         testing::Values(CountdownCase{"Zero", 0, 1.0}, CountdownCase{"Negative", -5, 1.0},
+                                         CountdownCase{"One", 1, 2.0}),
+                         [](const testing::TestParamInfo<CountdownCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 struct EndCase {
     const char* name;
     int expected;
     std::function<void(HWND)> act;
 };
+// A failing case names its row, not its bytes.
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
 class MessageOKEnds : public testing::TestWithParam<EndCase> {};
 

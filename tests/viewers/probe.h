@@ -3,6 +3,7 @@
 // update functions, starts it and reads what its windows show.
 #pragma once
 
+#include "support/send_input.h"
 #include "support/wide_text.h"
 
 #include <windows.h>
@@ -118,10 +119,23 @@ void SaveScreenshot(HWND window, const std::string& name);
 // Counts pixels of exactly `rgb` (0xRRGGBB) in rows [top, bottom) of a capture.
 int CountColour(const std::vector<unsigned>& pixels, int width, int top, int bottom, unsigned rgb);
 
-// Sends keys to the foreground window: `keys` pressed in order, released in reverse.
-void PressKeys(std::initializer_list<WORD> keys);
-// Clicks a mouse button at a screen point.
-void ClickAt(POINT screen, bool right);
+// Wine's screen scaling for the programs started while this lives (each
+// reads it as it starts): HKCU\Control Panel\Desktop LogPixels, set back
+// to 96 afterwards.
+class ScreenDpi {
+public:
+    explicit ScreenDpi(DWORD dpi);
+    ~ScreenDpi();
+    ScreenDpi(const ScreenDpi&) = delete;
+    ScreenDpi& operator=(const ScreenDpi&) = delete;
+};
+
+// The control that has the keyboard focus in `window`'s thread.
+HWND FocusOf(HWND window);
+
+// Keys and clicks for the foreground window.
+using test::ClickAt;
+using test::PressKeys;
 
 // Clipboard text (CF_UNICODETEXT), and setting it.
 bool SetClipboardText(const std::wstring& text);

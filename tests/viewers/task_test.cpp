@@ -98,6 +98,8 @@ struct ListCase {
     WORD language;
     std::vector<std::wstring> lines;  // the list lines shown
 };
+// A failing case names its row, not its bytes.
+void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
 
 class TaskList : public testing::TestWithParam<ListCase> {};
 
@@ -221,6 +223,26 @@ TEST(Task, ViewFillsTheWindowAndRewrapsWhenResized) {
     EXPECT_EQ(SendMessageW(copy.view, EM_GETLINECOUNT, 0, 0), wide_lines);
 }
 
+class TaskScaled : public testing::TestWithParam<int> {};
+
+// At 120, 144 and 192 dpi the window is scaled from its size at 96 dpi.
+TEST_P(TaskScaled, ToTheScreen) {
+    const int dpi = GetParam();
+    ScreenDpi screen(static_cast<DWORD>(dpi));
+    TaskCopy copy({{L"LIST", Cp1251(kPathA + L"\r\n" + kPathB + L"\r\n")}});
+    ASSERT_NE(copy.view, nullptr);
+    const SIZE client = ClientSize(copy.window);
+    EXPECT_EQ(client.cx, MulDiv(784, dpi, 96));
+    EXPECT_EQ(client.cy, MulDiv(441, dpi, 96));
+    EXPECT_EQ(Paragraphs(copy.view), Document({kPathA, kPathB}));
+    SaveScreenshot(copy.window, "task_dpi" + std::to_string(dpi));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TaskScaled, testing::Values(120, 144, 192),
+                         [](const testing::TestParamInfo<int>& param_info) {
+                             return "Dpi" + std::to_string(param_info.param);
+                         });
+
 // Selection with the mouse works; every way of copying leaves the clipboard alone.
 TEST(Task, NothingCanBeCopiedFromTheView) {
     TaskCopy copy({{L"LIST", Cp1251(L"Секрет\r\n")}});
@@ -313,6 +335,8 @@ struct ExitCase {
     UINT message;
     WPARAM wparam;
 };
+// A failing case names its row, not its bytes.
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
 class TaskExit : public testing::TestWithParam<ExitCase> {};
 

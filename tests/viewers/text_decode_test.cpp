@@ -21,6 +21,8 @@ struct DecodeCase {
     std::string bytes;
     std::u16string text;
 };
+// A failing case names its row, not its bytes.
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
 class Decode : public testing::TestWithParam<DecodeCase> {};
 
@@ -51,6 +53,8 @@ struct NormaliseCase {
     std::u16string in;
     std::u16string out;
 };
+// A failing case names its row, not its bytes.
+void PrintTo(const NormaliseCase& c, std::ostream* out) { *out << c.name; }
 
 class Normalise : public testing::TestWithParam<NormaliseCase> {};
 

@@ -17,6 +17,7 @@ using namespace quill::viewers;
 
 namespace {
 
+// Sizes and positions are pixels at 96 dpi, scaled to the window's screen.
 constexpr int kClientWidth = 630;
 constexpr int kClientHeight = 291;
 constexpr int N3 = 101;  // "Выход"
@@ -64,6 +65,8 @@ struct TForm1 {
     ImageList bubble;
     ImageList door;
     COLORREF title_colour = RGB(0, 128, 0);
+    UINT dpi = 96;
+    HWND focus = nullptr;  // the control that had the focus last: it gets it back
 };
 
 TForm1 g_form;
@@ -81,7 +84,9 @@ void LayoutLabels(TForm1& form) {
     int y = 0;
     for (int i = 0; i < kLabelCount; ++i) {
         if ((GetWindowLongPtrW(form.labels[i], GWL_STYLE) & WS_VISIBLE) == 0) continue;
-        const RECT& m = kLabels[i].margins;
+        const RECT& design = kLabels[i].margins;
+        const RECT m{Scaled(design.left, form.dpi), Scaled(design.top, form.dpi), Scaled(design.right, form.dpi),
+                     Scaled(design.bottom, form.dpi)};
         y += m.top;
         const int width = client.right - m.left - m.right;
         MoveWindow(form.labels[i], m.left, y, width > 0 ? width : 0, form.label_heights[i], TRUE);
@@ -89,41 +94,55 @@ void LayoutLabels(TForm1& form) {
     }
 }
 
+// Fonts, pictures and places for the window's dpi: at creation, and again
+// when the window moves to a screen of another scaling.
+void ApplyDpi(TForm1& form) {
+    const UINT dpi = form.dpi;
+    form.window_font = CreatePixelFont(L"Tahoma", Scaled(11, dpi), false);
+    for (int i = 0; i < kLabelCount; ++i) {
+        form.label_fonts[i] = CreatePixelFont(L"Tahoma", Scaled(kLabels[i].char_height, dpi), kLabels[i].bold);
+        SendMessageW(form.labels[i], WM_SETFONT, reinterpret_cast<WPARAM>(form.label_fonts[i].get()), TRUE);
+        form.label_heights[i] = TextHeight(form.hwnd, form.label_fonts[i].get());
+    }
+    form.bubble = SpeechBubbleGlyph(dpi);
+    form.door = ExitDoorGlyph(dpi);
+    const struct {
+        HWND button;
+        HIMAGELIST images;
+        int x;
+    } buttons[] = {{form.BitBtn2, form.bubble.get(), 8}, {form.BitBtn1, form.door.get(), 520}};
+    for (const auto& b : buttons) {
+        SendMessageW(b.button, WM_SETFONT, reinterpret_cast<WPARAM>(form.window_font.get()), TRUE);
+        SetButtonImages(b.button, b.images);
+        MoveWindow(b.button, Scaled(b.x, dpi), Scaled(224, dpi), Scaled(100, dpi), Scaled(41, dpi), TRUE);
+    }
+    SendMessageW(form.StatusBar1, WM_SETFONT, reinterpret_cast<WPARAM>(form.window_font.get()), TRUE);
+    SendMessageW(form.StatusBar1, WM_SIZE, 0, 0);
+    LayoutLabels(form);
+}
+
 void CreateControls(TForm1& form) {
-    form.window_font = CreatePixelFont(L"Tahoma", 11, false);
     form.tooltips = CreateTooltips(form.hwnd);
     for (int i = 0; i < kLabelCount; ++i) {
         const LabelLayout& layout = kLabels[i];
-        form.label_fonts[i] = CreatePixelFont(L"Tahoma", layout.char_height, layout.bold);
         LabelArgs args;
         args.parent = form.hwnd;
         args.id = kLabelIds + i;
         args.text = layout.text;
-        args.font = form.label_fonts[i].get();
         form.labels[i] = CreateLabel(args);
-        form.label_heights[i] = TextHeight(form.hwnd, form.label_fonts[i].get());
         if (layout.hint) AddTooltip(form.tooltips, form.hwnd, form.labels[i], layout.hint);
     }
-    form.bubble = SpeechBubbleGlyph();
-    form.door = ExitDoorGlyph();
     ButtonArgs hello;  // BitBtn2, first in the tab order
     hello.parent = form.hwnd;
     hello.id = kBitBtn2;
     hello.text = L"Привет";
-    hello.x = 8;
-    hello.y = 224;
-    hello.width = 100;
-    hello.height = 41;
-    hello.font = form.window_font.get();
-    hello.images = form.bubble.get();
     form.BitBtn2 = CreateButton(hello);
     ButtonArgs exit = hello;
     exit.id = kBitBtn1;
     exit.text = L"Выход";
-    exit.x = 520;
-    exit.images = form.door.get();
     form.BitBtn1 = CreateButton(exit);
-    form.StatusBar1 = CreateStatusBar(form.hwnd, kStatusBar, form.window_font.get());
+    form.StatusBar1 = CreateStatusBar(form.hwnd, kStatusBar, nullptr);
+    ApplyDpi(form);
 }
 
 // FormShow: fills the window in before it is first shown.
@@ -168,6 +187,25 @@ HMENU CreateMainMenu() {
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_DPICHANGED: {  // moved to a screen of another scaling
+        g_form.dpi = HIWORD(wp);
+        const RECT* r = reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        ApplyDpi(g_form);
+        return 0;
+    }
+    case WM_ACTIVATE:
+        // Active again (after a message box, Alt+Tab or a restore): the
+        // focus goes back to the button that had it, not to the window.
+        if (LOWORD(wp) != WA_INACTIVE && !HIWORD(wp) && g_form.focus) {
+            SetFocus(g_form.focus);
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+        if (g_form.focus) SetFocus(g_form.focus);
+        return 0;
     case WM_SIZE:
         if (g_form.StatusBar1) {
             SendMessageW(g_form.StatusBar1, WM_SIZE, 0, 0);
@@ -226,18 +264,29 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, CreateMainMenu(), instance, nullptr);
     if (!g_form.hwnd) return 1;
     SetApplicationMainWindow(g_form.hwnd);
-    CentreOnDesktop(g_form.hwnd, kClientWidth, kClientHeight);
+    g_form.dpi = DpiOf(g_form.hwnd);
+    CentreOnDesktop(g_form.hwnd, Scaled(kClientWidth, g_form.dpi), Scaled(kClientHeight, g_form.dpi));
     CreateControls(g_form);
-    SendMessageW(g_form.StatusBar1, WM_SIZE, 0, 0);
     FormShow(g_form);
+    g_form.focus = g_form.BitBtn2;  // "Привет" has the focus at start
     ShowWindow(g_form.hwnd, show);
     UpdateWindow(g_form.hwnd);
     SetFocus(g_form.BitBtn2);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageW(g_form.hwnd, &msg)) continue;  // Tab between the buttons
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+        // Enter presses the focused button (neither button is a default one).
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN &&
+            (msg.hwnd == g_form.BitBtn1 || msg.hwnd == g_form.BitBtn2)) {
+            SendMessageW(g_form.hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(msg.hwnd), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(msg.hwnd));
+            continue;
+        }
+        if (!IsDialogMessageW(g_form.hwnd, &msg)) {  // Tab between the buttons
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        HWND focus = GetFocus();
+        if (focus && IsChild(g_form.hwnd, focus)) g_form.focus = focus;
     }
     return static_cast<int>(msg.wParam);
 }

@@ -108,4 +108,18 @@ void CentreOnDesktop(HWND window, int client_width, int client_height) {
     SetWindowPos(window, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+UINT DpiOf(HWND window) {
+    // Looked up at run time: Windows 7 and 8 have no GetDpiForWindow.
+    using GetDpiForWindowProc = UINT(WINAPI*)(HWND);
+    static const auto get_dpi_for_window = reinterpret_cast<GetDpiForWindowProc>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (get_dpi_for_window && window) {
+        if (const UINT dpi = get_dpi_for_window(window)) return dpi;
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
 }  // namespace quill::viewers

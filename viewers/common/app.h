@@ -73,4 +73,13 @@ const wchar_t* RegisterFormClass(HINSTANCE instance, WNDPROC proc, int backgroun
 // (menu included) and centres it on the work area of the primary monitor.
 void CentreOnDesktop(HWND window, int client_width, int client_height);
 
+// The dots per inch `window` is shown at (the screen's when it is null):
+// GetDpiForWindow where the system has it (Windows 10), else the screen's
+// LOGPIXELSY (Windows 7 and 8).
+UINT DpiOf(HWND window);
+
+// A design size in pixels at 96 dpi, in pixels at `dpi` (rounded), so that
+// at 96 dpi every window stays as designed.
+inline int Scaled(int design, UINT dpi) { return MulDiv(design, static_cast<int>(dpi), 96); }
+
 }  // namespace quill::viewers

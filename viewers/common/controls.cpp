@@ -22,14 +22,16 @@ HWND CreateButton(const ButtonArgs& args) {
                                   args.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(args.id)),
                                   Instance(), nullptr);
     SetFont(button, args.font);
-    if (button && args.images) {
-        BUTTON_IMAGELIST images{};
-        images.himl = args.images;
-        images.margin = RECT{4, 0, 0, 0};
-        images.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
-        SendMessageW(button, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images));
-    }
+    if (button && args.images) SetButtonImages(button, args.images);
     return button;
+}
+
+void SetButtonImages(HWND button, HIMAGELIST images) {
+    BUTTON_IMAGELIST list{};
+    list.himl = images;
+    list.margin = RECT{4, 0, 0, 0};
+    list.uAlign = BUTTON_IMAGELIST_ALIGN_LEFT;
+    SendMessageW(button, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list));
 }
 
 HWND CreateLabel(const LabelArgs& args) {

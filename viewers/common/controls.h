@@ -21,6 +21,8 @@ struct ButtonArgs {
 };
 // A push button, a tab stop; its picture (if any) stands left of the text.
 HWND CreateButton(const ButtonArgs& args);
+// Sets the picture that stands left of a button's text (borrowed).
+void SetButtonImages(HWND button, HIMAGELIST images);
 
 struct LabelArgs {
     HWND parent = nullptr;

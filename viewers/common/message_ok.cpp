@@ -7,12 +7,17 @@
 namespace quill::viewers {
 namespace {
 
-// Design of the box, in pixels (not scaled with the screen's DPI).
+// Design of the box, in pixels at 96 dpi, scaled to the screen it shows on.
 constexpr int kClientWidth = 343;
 constexpr int kClientHeight = 117;
 constexpr int kPanelHeight = 40;
 constexpr RECT kImage{10, 3, 10 + 48, kClientHeight - kPanelHeight - 3};  // the strip the picture is centred in
 constexpr RECT kText{kImage.right + 3 + 10, 10, kClientWidth - 10, kClientHeight - kPanelHeight - 10};
+
+RECT ScaledRect(const RECT& design, UINT dpi) {
+    return RECT{Scaled(design.left, dpi), Scaled(design.top, dpi), Scaled(design.right, dpi),
+                Scaled(design.bottom, dpi)};
+}
 constexpr int kOkId = IDOK;
 constexpr int kTextId = 100;
 constexpr UINT_PTR kTimerId = 1;
@@ -26,6 +31,7 @@ struct TMessageOKForm {
     ImageList glyphs;
     int t = 30;               // the seconds counter
     int modal_result = 0;     // 0 while shown
+    UINT dpi = 96;
 };
 
 void EndModal(TMessageOKForm* form, int result) {
@@ -94,9 +100,13 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        RECT panel{0, kClientHeight - kPanelHeight, kClientWidth, kClientHeight};
+        RECT client;
+        GetClientRect(hwnd, &client);
+        const UINT dpi = form ? form->dpi : 96;
+        RECT panel{0, client.bottom - Scaled(kPanelHeight, dpi), client.right, client.bottom};
         FillRect(dc, &panel, GetSysColorBrush(COLOR_BTNFACE));
-        PaintMessageBubble(dc, kImage.left, kImage.top + (kImage.bottom - kImage.top - 48) / 2);
+        const RECT image = ScaledRect(kImage, dpi);
+        PaintMessageBubble(dc, image.left, image.top + (image.bottom - image.top - Scaled(48, dpi)) / 2, dpi);
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -119,10 +129,10 @@ void RegisterBoxClass() {
     registered = RegisterClassExW(&wc) != 0;
 }
 
-void PlaceBox(HWND box, HWND owner) {
+void PlaceBox(HWND box, HWND owner, UINT dpi) {
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(box, GWL_STYLE));
     const DWORD ex_style = static_cast<DWORD>(GetWindowLongPtrW(box, GWL_EXSTYLE));
-    RECT r{0, 0, kClientWidth, kClientHeight};
+    RECT r{0, 0, Scaled(kClientWidth, dpi), Scaled(kClientHeight, dpi)};
     AdjustWindowRectEx(&r, style, FALSE, ex_style);
     RECT around{};
     if (!owner || !GetWindowRect(owner, &around)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
@@ -135,30 +145,35 @@ void PlaceBox(HWND box, HWND owner) {
 // FormCreate and the settings of the form resource.
 bool CreateBox(TMessageOKForm* form, HWND owner) {
     RegisterBoxClass();
-    form->font = CreatePixelFont(L"Tahoma", 11, false);
+    // The owner's screen; the box shows over it.
+    const UINT dpi = DpiOf(owner);
+    form->dpi = dpi;
+    form->font = CreatePixelFont(L"Tahoma", Scaled(11, dpi), false);
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     if (!CreateWindowExW(WS_EX_DLGMODALFRAME, kMessageOKClass, L"Сообщение", style, 0, 0, 0, 0, owner, nullptr,
                          GetModuleHandleW(nullptr), form)) {
         return false;
     }
     HWND hwnd = form->hwnd;
-    PlaceBox(hwnd, owner);
+    PlaceBox(hwnd, owner, dpi);
     LabelArgs text;
     text.parent = hwnd;
     text.id = kTextId;
     text.font = form->font.get();
     text.owner_draw = true;
     form->Text = CreateLabel(text);
-    MoveWindow(form->Text, kText.left, kText.top, kText.right - kText.left, kText.bottom - kText.top, FALSE);
-    form->glyphs = CheckMarkGlyphs();
+    const RECT text_at = ScaledRect(kText, dpi);
+    MoveWindow(form->Text, text_at.left, text_at.top, text_at.right - text_at.left, text_at.bottom - text_at.top,
+               FALSE);
+    form->glyphs = CheckMarkGlyphs(dpi);
     ButtonArgs ok;
     ok.parent = hwnd;
     ok.id = kOkId;
     ok.text = L"OK";
-    ok.x = 240;
-    ok.y = kClientHeight - kPanelHeight + 8;
-    ok.width = 93;
-    ok.height = 25;
+    ok.x = Scaled(240, dpi);
+    ok.y = Scaled(kClientHeight - kPanelHeight + 8, dpi);
+    ok.width = Scaled(93, dpi);
+    ok.height = Scaled(25, dpi);
     ok.font = form->font.get();
     ok.images = form->glyphs.get();
     ok.is_default = true;

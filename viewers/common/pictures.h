@@ -34,19 +34,22 @@ private:
     HIMAGELIST list_ = nullptr;
 };
 
+// The sizes below are at 96 dpi; each picture is drawn for a screen of
+// `dpi`, at its size scaled to that screen.
+
 // A 16 x 16 check mark in the six button states that BCM_SETIMAGELIST
 // takes (normal, hot, pressed, disabled, default, stylus-hot): green,
 // red when pressed, grey when disabled.
-ImageList CheckMarkGlyphs();
+ImageList CheckMarkGlyphs(UINT dpi);
 
 // 32 x 32 black line drawings on a transparent background, one image each:
 // the outline of a speech bubble ("Привет"), and an arrow pointing right
 // into a door frame open on its left side ("Выход").
-ImageList SpeechBubbleGlyph();
-ImageList ExitDoorGlyph();
+ImageList SpeechBubbleGlyph(UINT dpi);
+ImageList ExitDoorGlyph(UINT dpi);
 
 // Paints the message box's 48 x 48 picture with its top left at (x, y): a
 // white speech bubble, lightly outlined, holding a dark-grey exclamation mark.
-void PaintMessageBubble(HDC dc, int x, int y);
+void PaintMessageBubble(HDC dc, int x, int y, UINT dpi);
 
 }  // namespace quill::viewers

@@ -19,6 +19,7 @@ using namespace quill::viewers;
 
 namespace {
 
+// Pixels at 96 dpi, scaled to the window's screen.
 constexpr int kClientWidth = 784;
 constexpr int kClientHeight = 441;
 constexpr int kMargin = 5;  // the view's text margins
@@ -45,6 +46,7 @@ struct TForm1 {
     HWND hwnd = nullptr;
     HWND rve = nullptr;
     bool has_paragraph = false;
+    UINT dpi = 96;
 };
 
 TForm1 g_form;
@@ -143,7 +145,8 @@ void CreateView(TForm1& form) {
                                GetModuleHandleW(nullptr), nullptr);
     if (!form.rve) return;
     SendMessageW(form.rve, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_WINDOW)));
-    SendMessageW(form.rve, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(kMargin, kMargin));
+    const int margin = Scaled(kMargin, form.dpi);
+    SendMessageW(form.rve, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
     SendMessageW(form.rve, EM_SETTEXTMODE, TM_RICHTEXT, 0);
     SetWindowSubclass(form.rve, ViewProc, 1, 0);
 }
@@ -168,6 +171,15 @@ void miAboutClick(TForm1& form) {
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_DPICHANGED: {  // moved to a screen of another scaling
+        g_form.dpi = HIWORD(wp);
+        const int margin = Scaled(kMargin, g_form.dpi);
+        SendMessageW(g_form.rve, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+        const RECT* r = reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_SIZE:
         if (g_form.rve) MoveWindow(g_form.rve, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
         return 0;
@@ -202,7 +214,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
                                   CreateMainMenu(), instance, nullptr);
     if (!g_form.hwnd) return 1;
     SetApplicationMainWindow(g_form.hwnd);
-    CentreOnDesktop(g_form.hwnd, kClientWidth, kClientHeight);
+    g_form.dpi = DpiOf(g_form.hwnd);
+    CentreOnDesktop(g_form.hwnd, Scaled(kClientWidth, g_form.dpi), Scaled(kClientHeight, g_form.dpi));
     CreateView(g_form);
     RECT client;
     GetClientRect(g_form.hwnd, &client);

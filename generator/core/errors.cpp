@@ -14,8 +14,5 @@ FileError FileError::Create(const std::string& path, int e) { return Make("Canno
 FileError FileError::Open(const std::string& path, int e) { return Make("Cannot open file", path, e); }
 FileError FileError::Write(const std::string& path, int e) { return Make("Cannot write file", path, e); }
 FileError FileError::Read(const std::string& path, int e) { return Make("Cannot read file", path, e); }
-FileError FileError::MakeExecutable(const std::string& path, int e) {
-    return FileError("Cannot make file \"" + path + "\" executable. " + std::generic_category().message(e));
-}
 
 }  // namespace quill

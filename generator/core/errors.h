@@ -19,8 +19,6 @@ public:
     static FileError Write(const std::string& path, int errno_value);
     // "Cannot read file "<path>". <system message>"
     static FileError Read(const std::string& path, int errno_value);
-    // "Cannot make file "<path>" executable. <system message>"
-    static FileError MakeExecutable(const std::string& path, int errno_value);
 };
 
 }  // namespace quill

@@ -34,11 +34,13 @@ std::string_view LinuxChainlinkImage() { return {}; }
 
 const char* TaskProgramName(Target target) { return target == Target::Linux ? "Задания" : "Задания.exe"; }
 
+#if QUILL_CARRIES_LINUX_VIEWERS
 std::string LinuxTextBytes(std::string_view text) {
     for (std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
         if (text.substr(0, mark.size()) == mark) return "\xEF\xBB\xBF" + std::string(text);
     return std::string(text);
 }
+#endif
 
 namespace {
 
@@ -48,9 +50,9 @@ void FailedCommit(const std::string& path, WriterEnv& env) {
     if (env.ui) env.ui->AddLog("Ошибка: " + path);
 }
 
-[[noreturn]] void RefuseLinuxProgram(const std::string& path) {
-    throw FileError("Cannot create file \"" + path + "\". This build carries no programs for Linux.");
-}
+#if !QUILL_CARRIES_LINUX_VIEWERS
+[[noreturn]] void RefuseLinuxProgram() { throw FileError("This build carries no programs for Linux."); }
+#endif
 
 // The Linux programs; a build that does not carry the Linux viewers (the
 // Windows ones) never writes them and leaves this code out.
@@ -62,7 +64,7 @@ void MakeExecutable(const std::string& path) {
                                  perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
                                      perms::others_exec,
                                  error);
-    if (error) throw FileError::MakeExecutable(path, error.value());
+    if (error) throw FileError("Cannot make file \"" + path + "\" executable. " + error.message());
 }
 
 void WriteLinuxCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
@@ -93,7 +95,7 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
         WriteLinuxCarrier(image, path, texts, env);
         return;
 #else
-        RefuseLinuxProgram(path);
+        RefuseLinuxProgram();
 #endif
     }
     WriteWholeFile(path, image);
@@ -117,19 +119,20 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
 
 namespace {
 
-// The image of a viewer for env.target; FileError for `path` when this
-// build does not carry it.
-std::string_view ViewerImage(std::string_view windows, std::string_view linux_image, const std::string& path,
-                             const WriterEnv& env) {
+// The image of a viewer for env.target; FileError when this build does
+// not carry it.
+std::string_view ViewerImage(std::string_view windows, std::string_view linux_image, const WriterEnv& env) {
     if (env.target == Target::Windows) return windows;
-    if (!CarriesLinuxViewers()) RefuseLinuxProgram(path);
+#if !QUILL_CARRIES_LINUX_VIEWERS
+    RefuseLinuxProgram();
+#endif
     return linux_image;
 }
 
 }  // namespace
 
 void SaveProgramFile(const FragmentRequest& request, WriterEnv& env) {
-    WriteProgramFile(ViewerImage(ChainlinkImage(), LinuxChainlinkImage(), request.FileName, env), request, env);
+    WriteProgramFile(ViewerImage(ChainlinkImage(), LinuxChainlinkImage(), env), request, env);
 }
 
 void WriteProgramFile(std::string_view chainlink, const FragmentRequest& request, WriterEnv& env) {
@@ -143,8 +146,7 @@ void WriteProgramFile(std::string_view chainlink, const FragmentRequest& request
 }
 
 void SaveTaskProgram(const std::string& folder, const Lines& first_files, WriterEnv& env) {
-    const std::string path = WithDelim(folder) + TaskProgramName(env.target);
-    WriteTaskProgram(ViewerImage(TaskImage(), LinuxTaskImage(), path, env), folder, first_files, env);
+    WriteTaskProgram(ViewerImage(TaskImage(), LinuxTaskImage(), env), folder, first_files, env);
 }
 
 void WriteTaskProgram(std::string_view task, const std::string& folder, const Lines& first_files, WriterEnv& env) {

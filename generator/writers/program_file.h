@@ -57,7 +57,8 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
 
 // The bytes of a text planted for Linux: its UTF-8, with a UTF-8 mark in
 // front only when the text itself begins like a byte-order mark, which the
-// viewer would otherwise take for one.
+// viewer would otherwise take for one. Only in builds that carry the Linux
+// viewers.
 std::string LinuxTextBytes(std::string_view text);
 
 // The ".exe" writer: a copy of `chainlink` for env.target; with a non-empty

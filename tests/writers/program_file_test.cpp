@@ -225,6 +225,7 @@ TEST_F(LinuxProgramFileTest, ChainFilesPlantTheirTextsAsUtf8OverThePlaceholders)
     EXPECT_TRUE(ui.lines.empty());
 }
 
+#ifndef _WIN32  // LinuxTextBytes is in the builds that carry the Linux viewers, the native ones
 TEST_F(LinuxProgramFileTest, LinuxTextBytesMarkOnlyTextsThatLookMarked) {
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
@@ -236,6 +237,7 @@ TEST_F(LinuxProgramFileTest, LinuxTextBytesMarkOnlyTextsThatLookMarked) {
     };
     for (const auto& [text, bytes] : cases) EXPECT_EQ(LinuxTextBytes(text), bytes) << text;
 }
+#endif
 
 TEST_F(LinuxProgramFileTest, TaskProgramIsZadaniyaWithoutExtension) {
     const Lines two = {dir / "а" + kDelim + "один.txt", dir / "б" + kDelim + "два"};

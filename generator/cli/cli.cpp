@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/generator.h"
+#include "core/input_text.h"
 #include "core/run.h"
 #include "core/settings_file.h"
 #include "core/task_text.h"
@@ -25,26 +26,9 @@ void Print(std::FILE* f, const std::string& text) {
     std::fflush(f);
 }
 
-std::filesystem::path Absolute(const std::string& path) {
-    std::error_code ec;
-    auto absolute = std::filesystem::weakly_canonical(std::filesystem::absolute(ToPath(path), ec), ec);
-    return absolute.lexically_normal();
-}
-
-// True when `inner` is `outer` or lies inside it.
-bool IsInside(const std::filesystem::path& inner, const std::filesystem::path& outer) {
-    auto o = outer.begin(), i = inner.begin();
-    for (; o != outer.end(); ++o, ++i) {
-        if (o->empty()) continue;  // the empty last element of a path ending in a delimiter
-        if (i == inner.end() || *i != *o) return false;
-    }
-    return true;
-}
-
-Lines ReadPhrases(const std::string& file) {
-    std::string text = ReadFile(file);
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    return SplitLines(text);
+// A line of the log about a file read in another encoding than UTF-8.
+void LogEncoding(RunUi& ui, const char* what, const std::string& path, const std::string& encoding) {
+    if (encoding != "UTF-8") ui.AddLog(Format(what, {encoding, path}));
 }
 
 int WriteOneFile(const CliOptions& options, std::FILE* err) {
@@ -57,6 +41,9 @@ int WriteOneFile(const CliOptions& options, std::FILE* err) {
         Print(err, "No writer for the extension \"" + extension + "\" of " + options.path + "\n");
         return 1;
     }
+    // The writers make new files only: a file (or link) of that name is
+    // replaced by removing it first; a folder stays and the write fails.
+    if (EntryExists(options.path) && !FolderExists(options.path)) RemoveFile(options.path);
     SaveFragmentFile({options.fragment, options.path, options.next, options.index}, g->env);
     if (!Exists(options.path)) {
         Print(err, "The file was not written: " + options.path + "\n");
@@ -66,7 +53,8 @@ int WriteOneFile(const CliOptions& options, std::FILE* err) {
 }
 
 int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::FILE* in, bool in_is_terminal) {
-    if (!options.answers_dir.empty() && IsInside(Absolute(options.answers_dir), Absolute(Trim(options.folder)))) {
+    if (!options.answers_dir.empty() &&
+        IsSameOrInside(CanonicalPath(options.answers_dir), CanonicalPath(Trim(options.folder)))) {
         Print(err, "The answers must lie outside the exercise folder: " + options.answers_dir + "\n");
         return 2;
     }
@@ -74,16 +62,26 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
     std::unique_ptr<Generator> g = options.seed ? std::make_unique<Generator>(ui, *options.seed)
                                                 : std::make_unique<Generator>(ui);
     if (options.code_page) g->env.code_page = *options.code_page;
-    if (!options.settings_file.empty()) {
-        try {
-            LoadSettingsFile(options.settings_file, g->settings);
-        } catch (const SettingsFileError& e) {
-            Print(err, "quillgen-cli: " + options.settings_file + ": " + e.what() + "\n");
-            return 2;
+    // The input files are read before the log starts: one that cannot be read
+    // ends the command with one line naming it.
+    std::string settings_encoding, phrases_encoding;
+    try {
+        if (!options.settings_file.empty())
+            settings_encoding = LoadSettingsFile(options.settings_file, g->settings, g->env.code_page);
+        // Phrases named on the command line win over those of a settings file.
+        if (!options.phrases_file.empty()) {
+            InputText phrases = ReadInputTextFile(options.phrases_file, g->env.code_page);
+            g->settings.phrases = SplitLines(phrases.text);
+            phrases_encoding = phrases.encoding;
         }
+    } catch (const SettingsFileError& e) {
+        Print(err, "quillgen-cli: " + options.settings_file + ": " + e.what() + "\n");
+        return 2;
+    } catch (const FileError& e) {
+        Print(err, std::string("quillgen-cli: ") + e.what() + "\n");
+        return 2;
     }
-    // Phrases and the target named on the command line win over those of a settings file.
-    if (!options.phrases_file.empty()) g->settings.phrases = ReadPhrases(options.phrases_file);
+    // The target named on the command line wins over that of a settings file.
     if (options.target) g->settings.target = *options.target;
     if (g->settings.target == Target::Linux && !CarriesLinuxViewers()) {
         Print(err, std::string("quillgen-cli: ") +
@@ -95,9 +93,13 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
     }
 
     ui.Begin();
+    if (!options.settings_file.empty())
+        LogEncoding(ui, "Файл настроек прочитан в кодировке %s: %s", options.settings_file, settings_encoding);
+    if (!options.phrases_file.empty())
+        LogEncoding(ui, "Фразы прочитаны в кодировке %s: %s", options.phrases_file, phrases_encoding);
     const RunOutcome outcome = RunOneClick(*g, options.folder);
     ui.End();
-    if (outcome != RunOutcome::Finished) return 1;
+    if (outcome != RunOutcome::Finished || g->files_failed > 0) return 1;
     if (!options.answers_dir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(ToPath(options.answers_dir), ec);

@@ -24,19 +24,23 @@ const char* UsageText() {
            "      Builds an exercise in FOLDER (empty or missing) and prints the run log.\n"
            "      --yes            create a missing FOLDER without asking\n"
            "      --seed N         reproducible run: the same N gives the same exercise\n"
-           "      --phrases FILE   phrases from a UTF-8 text file, one per line, cut at \"|\"\n"
+           "      --phrases FILE   phrases from a text file, one per line, cut at \"|\" (UTF-8,\n"
+           "                       UTF-16 with its mark, or the ANSI code page: see --codepage)\n"
            "      --answers DIR    write \"Задание.txt\" and \"Ответы.txt\" into DIR (outside FOLDER)\n"
            "      --settings FILE  folder names, file names, phrases, width and depth from a\n"
            "                       settings file saved by the window (INI, section [Quill])\n"
-           "      --codepage N     ANSI code page of the texts planted into programs (default: the\n"
-           "                       system's on Windows, else 1251; elsewhere 1251 or 1252)\n"
+           "      --codepage N     ANSI code page of the texts planted into programs and of input\n"
+           "                       files that are not UTF-8 (default: the system's on Windows,\n"
+           "                       else 1251; elsewhere 1251 or 1252)\n"
            "      --target T       the system the exercise is for: windows (the default) or linux\n"
            "                       (programs without \".exe\", \"Задания\"); a seed gives the same\n"
            "                       exercise for both. Only a Linux build makes linux exercises\n"
+           "      --               ends the options: what follows is FOLDER\n"
            "  quillgen-cli write-file PATH [--fragment TEXT] [--next PATH] [--index N] [--seed N] [--codepage N]\n"
-           "      Writes one chain file or decoy of the kind its extension names.\n"
+           "      Writes one chain file or decoy of the kind its extension names (replacing a file).\n"
            "  quillgen-cli --help | --version\n"
-           "Exit status: 0 finished, 1 stopped early or a file could not be written, 2 bad command line.\n";
+           "Exit status: 0 finished, 1 stopped early or a file could not be written, 2 bad command line\n"
+           "or an input file that cannot be read.\n";
 }
 
 std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -54,10 +58,15 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
         }
         return &args[++i];
     };
+    bool options_ended = false;
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool write_file = options.command == CliOptions::Command::WriteFile;
-        if (arg == "--help" || arg == "-h") {
+        if (options_ended) {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            options_ended = true;  // what follows is a FOLDER or PATH, even when it starts with "-"
+        } else if (arg == "--help" || arg == "-h") {
             options.command = CliOptions::Command::Help;
             return options;
         } else if (arg == "--version") {
@@ -94,6 +103,10 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
         } else if (!write_file && (arg == "--phrases" || arg == "--answers" || arg == "--settings")) {
             const std::string* v = value_of(arg);
             if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = arg + " needs a " + (arg == "--answers" ? "folder" : "file") + ", not an empty value";
+                return std::nullopt;
+            }
             (arg == "--phrases"   ? options.phrases_file
              : arg == "--answers" ? options.answers_dir
                                   : options.settings_file) = *v;
@@ -108,7 +121,7 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
                 error = "--index needs a non-negative integer, not \"" + *v + "\"";
                 return std::nullopt;
             }
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
+        } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return std::nullopt;
         } else {

@@ -68,10 +68,24 @@ std::string ChooseFreePath(const std::string& folder, const std::string& name, c
     return path;
 }
 
+bool PathTaken(const Generator& g, const std::string& path) {
+    return g.made.count(LowerCase(path)) || EntryExists(path);
+}
+
+const Lines& FileNamesToUse(const Generator& g) {
+    static const Lines defaults = Settings::DefaultFileNames();
+    return g.settings.file_names.empty() ? defaults : g.settings.file_names;
+}
+
+void LogFileNamesToUse(Generator& g) {
+    if (g.settings.file_names.empty()) g.ui.AddLog("Список имен файлов пуст: берем имена по умолчанию.");
+}
+
 ChainCounts HidePhrases(Generator& g, Caller caller) {
     ChainCounts counts;
     std::unordered_set<std::string> names_taken;  // lower-cased: paths compare without letter case
     const int line_count = Count(g.settings.phrases);
+    const Lines& file_names = FileNamesToUse(g);
     for (int i = 0; i < line_count; ++i) {
         const std::string line = Trim(LineAt(g.settings.phrases, i));
         if (line.empty()) continue;
@@ -89,16 +103,18 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
         // All paths of a phrase are chosen before its first file is written.
         // A plan shorter than the phrase wraps around, so every fragment gets a kind.
         const auto kind = [&](size_t k) -> const std::string& { return plan[k % plan.size()]; };
+        std::vector<std::string> plans;  // as for Windows
         std::vector<std::string> paths;  // on disk
         std::vector<bool> plain_name;
         for (size_t k = 0; k < fragments.size(); ++k) {
             const std::string& folder = LineAt(g.SLDirs, g.random(Count(g.SLDirs) - 1));
-            const std::string& name = LineAt(g.settings.file_names, g.random(Count(g.settings.file_names)));
+            const std::string& name = LineAt(file_names, g.random(Count(file_names)));
             const bool plain = IsPlainName(name);
             std::string path = ChooseFreePath(folder, name, kind(k), g.random, [&](const std::string& p) {
                 return names_taken.count(LowerCase(p)) || (plain && PlannedFileExists(g, p));
             });
             names_taken.insert(LowerCase(path));
+            plans.push_back(path);
             if (plain)
                 path = PlaceFile(g, path, [&](const std::string& p) {
                     return std::find(paths.begin(), paths.end(), p) != paths.end();
@@ -117,6 +133,7 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
                                        g.env);
             g.SLAnswer.push_back(Format("[%s] - [%s]", {fragments[k], paths[k]}));
             if (plain_name[k] && Exists(paths[k])) {
+                g.made.insert(LowerCase(plans[k]));
                 ++counts.written;
                 if (caller == Caller::StepPage) g.ui.AddLog(Format("Cоздан: %s", {paths[k]}));
             } else {

@@ -34,6 +34,19 @@ Lines ExtensionPlan(int line_index, Random& random);
 std::string ChooseFreePath(const std::string& folder, const std::string& name, const std::string& extension,
                            Random& random, const std::function<bool(const std::string&)>& taken);
 
+// True when a new file may not be made at `path`: an entry of any kind is
+// there (EntryExists: file, folder, link, dangling link), or g.made holds
+// the path in some letter case.
+bool PathTaken(const Generator& g, const std::string& path);
+
+// The file names chain files and decoys are named from: the settings' list,
+// or the default names when that list is empty (an empty name would give
+// hidden files such as ".png").
+const Lines& FileNamesToUse(const Generator& g);
+
+// Logs that the default file names are used, when the settings' list is empty.
+void LogFileNamesToUse(Generator& g);
+
 // Runs the pass over g.settings.phrases: cuts, plans, names and writes every
 // chain, filling g.SLTextBegin and g.SLAnswer (the caller empties them
 // first). g.SLDirs must hold at least one folder. Log lines as `caller` has

@@ -15,7 +15,7 @@ DecoyCounts WriteDecoys(Generator& g, Caller caller) {
     }
     if (caller == Caller::OneClick) g.ui.AddLog("Создаем пустышки ");
     const int total = g.settings.count_blank.value();
-    const Lines& names = g.settings.file_names;
+    const Lines& names = FileNamesToUse(g);
     for (int i = 0; i < total; ++i) {
         if (g.ui.StopRequested()) return counts;
         const std::string& folder = g.SLDirs[static_cast<size_t>(g.random(static_cast<int>(g.SLDirs.size()) - 1))];
@@ -23,13 +23,15 @@ DecoyCounts WriteDecoys(Generator& g, Caller caller) {
         const std::string name = name_index < static_cast<int>(names.size()) ? names[static_cast<size_t>(name_index)] : "";
         const std::string extension = kKinds[g.random(7)];
         const bool plain = IsPlainName(name);
-        std::string path = ChooseFreePath(folder, name, extension, g.random,
-                                          [&](const std::string& p) { return plain && PlannedFileExists(g, p); });
+        const std::string plan = ChooseFreePath(folder, name, extension, g.random,
+                                                [&](const std::string& p) { return plain && PlannedFileExists(g, p); });
+        std::string path = plan;
         if (plain) {
-            path = PlaceFile(g, path, [](const std::string&) { return false; });
+            path = PlaceFile(g, plan, [](const std::string&) { return false; });
             SaveFragmentFileOfKind("." + std::string(extension), {"", path, "", 0}, g.env);
         }
         if (plain && Exists(path)) {
+            g.made.insert(LowerCase(plan));
             ++counts.written;
             if (caller == Caller::OneClick) g.ui.AddLogText(".");
         } else {

@@ -1,13 +1,12 @@
 #include "files.h"
 
 #include "errors.h"
+#include "system/native_files.h"
+#include "text.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
-
-#ifdef _WIN32
-#include <io.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -45,46 +44,37 @@ bool FolderHasEntries(std::string_view path) {
     return it != fs::directory_iterator();
 }
 
-#ifdef _WIN32
-std::vector<std::string> ListVisibleSubfolders(std::string_view path) {
-    // The C runtime's listing reports the hidden and system attributes.
-    std::vector<std::string> names;
-    const std::wstring pattern = (ToPath(path) / L"*.*").wstring();
-    _wfinddata_t data;
-    const intptr_t handle = _wfindfirst(pattern.c_str(), &data);
-    if (handle == -1) return names;
-    struct Closer {
-        intptr_t h;
-        ~Closer() { _findclose(h); }
-    } closer{handle};
-    do {
-        const std::wstring name = data.name;
-        if ((data.attrib & _A_SUBDIR) && !(data.attrib & (_A_HIDDEN | _A_SYSTEM)) && name != L"." && name != L"..")
-            names.push_back(FromPath(fs::path(name)));
-    } while (_wfindnext(handle, &data) == 0);
-    return names;
-}
-#else
 std::vector<std::string> ListVisibleSubfolders(std::string_view path) {
     std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(ToPath(path), ec);
-    if (ec) return names;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        std::error_code type_ec;
-        const std::string name = FromPath(it->path().filename());
-        if (it->is_directory(type_ec) && !it->is_symlink(type_ec) && !name.empty() && name[0] != '.')
-            names.push_back(name);
-    }
+    for (const fs::path& name : native::ListPlainSubfolders(ToPath(path))) names.push_back(FromPath(name));
     return names;
 }
-#endif
 
-bool DeleteDirectory(std::string_view path) {
-    std::error_code ec;
-    fs::remove_all(ToPath(path), ec);
-    return !ec;
+bool DeleteDirectory(std::string_view path) { return native::DeleteTree(ToPath(path)); }
+
+bool EntryExists(std::string_view path) { return native::EntryExists(ToPath(path)); }
+
+std::string CanonicalPath(std::string_view path) { return FromPath(native::FullPath(ToPath(path)).make_preferred()); }
+
+bool IsSameOrInside(std::string_view inner, std::string_view outer) {
+    const fs::path in = ToPath(inner), out = ToPath(outer);
+    auto i = in.begin();
+    for (auto o = out.begin(); o != out.end(); ++o, ++i) {
+        if (o->empty()) continue;  // the empty last element of a path ending in a delimiter
+        if (i == in.end()) return false;
+#ifdef _WIN32
+        if (!EqualNoCase(FromPath(*i), FromPath(*o))) return false;
+#else
+        if (*i != *o) return false;
+#endif
+    }
+    return true;
+}
+
+std::vector<std::string> HomeFolders() {
+    std::vector<std::string> homes;
+    for (const fs::path& home : native::HomeFolders()) homes.push_back(CanonicalPath(FromPath(home)));
+    return homes;
 }
 
 void RemoveFile(std::string_view path) {
@@ -93,6 +83,7 @@ void RemoveFile(std::string_view path) {
 }
 
 std::string ReadFile(std::string_view path) {
+    if (FolderExists(path)) throw FileError::Read(std::string(path), EISDIR);
 #ifdef _WIN32
     std::FILE* f = _wfopen(ToPath(path).c_str(), L"rb");
 #else
@@ -102,10 +93,12 @@ std::string ReadFile(std::string_view path) {
     std::string bytes;
     char buffer[65536];
     size_t n;
+    errno = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
     const bool failed = std::ferror(f) != 0;
+    const int error = errno ? errno : EIO;
     std::fclose(f);
-    if (failed) throw FileError::Read(std::string(path), EIO);
+    if (failed) throw FileError::Read(std::string(path), error);
     return bytes;
 }
 

@@ -20,6 +20,11 @@ std::string FromPath(const std::filesystem::path& path);
 // True when something (file or folder) exists at the path.
 bool Exists(std::string_view path);
 
+// True when an entry of any kind is at the path: file, folder, link, or a
+// link whose target is missing (a final link is not followed). A path where
+// this is true is taken for the renaming rule.
+bool EntryExists(std::string_view path);
+
 // True when a folder exists at the path.
 bool FolderExists(std::string_view path);
 
@@ -33,17 +38,36 @@ bool CreateFolder(std::string_view path);
 bool FolderHasEntries(std::string_view path);
 
 // Names of the sub-folders of `path`, in the order the file system lists
-// them; hidden ones (a leading dot elsewhere, the hidden attribute on
-// Windows) are left out. Empty when the folder cannot be listed.
+// them; hidden ones (a leading dot elsewhere, the hidden or system attribute
+// on Windows) and folders reached through a link are left out, so that
+// nothing written into the tree can leave it. Empty when the folder cannot
+// be listed.
 std::vector<std::string> ListVisibleSubfolders(std::string_view path);
 
-// Deletes a folder with everything in it, for good. True on success.
+// Deletes a folder with everything in it, for good. A link, junction or
+// mount point inside it is removed as a link (or left), never followed.
+// True when the folder is gone.
 bool DeleteDirectory(std::string_view path);
+
+// The canonical absolute form of a path, UTF-8 with the native delimiter:
+// relative to the current folder when relative; ".", "..", repeated and
+// mixed delimiters resolved; the existing part as the system names it
+// (links resolved on POSIX, long names on Windows); no trailing delimiter
+// except on a root.
+std::string CanonicalPath(std::string_view path);
+
+// True when canonical path `inner` is `outer` or lies inside it, comparing
+// whole components (without regard to letter case on Windows).
+bool IsSameOrInside(std::string_view inner, std::string_view outer);
+
+// The user's home folders, canonical (usually one).
+std::vector<std::string> HomeFolders();
 
 // Removes one file if it exists; errors are ignored.
 void RemoveFile(std::string_view path);
 
-// Reads a whole file. Throws FileError when it cannot be read.
+// Reads a whole file. Throws FileError naming the file and the reason when
+// it cannot be read ("Is a directory" for a folder).
 std::string ReadFile(std::string_view path);
 
 }  // namespace quill

@@ -36,6 +36,12 @@ struct Generator {
     Lines SLDirs;             // every folder of the tree, depth first, root excluded
     Lines SLTextBegin;        // first file of every hidden phrase
     Lines SLAnswer;           // the answer lines
+    // Every folder and file made since the tree was built or read, lower-cased
+    // (LowerCase): on every system a path that differs from one of them only in
+    // letter case is taken, as it is on Windows, so a variant code gives the
+    // same exercise everywhere.
+    std::unordered_set<std::string> made;
+    int files_failed = 0;     // chain files, decoys and task program the last run could not write
     RunUi& ui;
     Random random;
     WriterEnv env;            // random and ui point at the two above

@@ -21,11 +21,13 @@ bool Stopped(Generator& g) {
 }  // namespace
 
 RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
+    g.files_failed = 0;
     g.Quill = WithDelim(Trim(dir1));
-    if (IsForbiddenRunFolder(g.Quill)) {
+    if (IsForbiddenFolder(g.Quill)) {
         g.ui.AddLog(Format("Недопустимый каталог: %s", {g.Quill}));
         return RunOutcome::Stopped;
     }
+    if (!TreeSizeAllowed(g)) return RunOutcome::Stopped;
     if (FolderHasEntries(g.Quill)) {
         g.ui.AddLog(Format("Не пустой каталог: %s", {g.Quill}));
         g.ui.ShowMessage("В этом каталоге уже есть какие-то данные... Выберите или создайте пустой каталог.");
@@ -47,6 +49,7 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
     PicturesOf(g.env).PrepareAll();
 
     g.SLDirs.clear();
+    g.made.clear();
     const int width = g.settings.count_sub_dir.value();
     const int depth = g.settings.count_sub_level.value();
     g.ui.AddLog(Format("Создаем дерево в %s", {g.Quill}));
@@ -58,6 +61,7 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
         return RunOutcome::Stopped;
     }
 
+    LogFileNamesToUse(g);
     g.ui.AddLog("Сохраняем файлы ");
     g.SLTextBegin.clear();
     g.SLAnswer.clear();
@@ -66,10 +70,13 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
     g.ui.AddLog(Format("Спрятано фраз: %d, создано файлов: %d",
                        {std::to_string(chains.phrases), std::to_string(chains.written)}));
     if (chains.failed > 0) g.ui.AddLog(Format("Ошибок создания файла: %d", {std::to_string(chains.failed)}));
+    g.files_failed = chains.failed;
     SaveTaskProgram(g.Quill, g.SLTextBegin, g.env);
+    if (!Exists(WithDelim(g.Quill) + TaskProgramName(g.env.target))) ++g.files_failed;
 
     g.settings.count_blank.Set(10 * chains.written);
-    WriteDecoys(g, Caller::OneClick);
+    const DecoyCounts decoys = WriteDecoys(g, Caller::OneClick);
+    g.files_failed += decoys.failed;
     if (Stopped(g)) return RunOutcome::Stopped;
 
     g.ui.AddLog("ГОТОВО!");

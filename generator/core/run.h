@@ -18,7 +18,9 @@ enum class RunOutcome {
 // decoys, reporting every step through g.ui. Writer errors (FileError) pass
 // on; what was written stays. When g.ui.StopRequested() turns true the run
 // ends after the file or folder in hand, logs "Остановлено." and returns
-// Stopped.
+// Stopped. g.files_failed counts the files it could not write. Refused
+// before anything is made: a forbidden folder (IsForbiddenFolder) and a
+// tree that could grow too large (TreeSizeAllowed).
 RunOutcome RunOneClick(Generator& g, const std::string& dir1);
 
 }  // namespace quill

@@ -1,8 +1,10 @@
 #include "settings_file.h"
 
 #include "core/files.h"
+#include "core/input_text.h"
 #include "writers/sink.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -17,48 +19,14 @@ bool IsBlankOrControl(char c) {
     return u >= 1 && u <= 32;
 }
 
-// Length of the well-formed UTF-8 sequence at `text[i]`, or 0 when it is
-// malformed (overlong forms and surrogates included).
-size_t Utf8SequenceLength(std::string_view text, size_t i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(i);
-    if (b0 < 0x80) return 1;
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        if (b0 == 0xE0) low = 0xA0;
-        if (b0 == 0xED) high = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        if (b0 == 0xF0) low = 0x90;
-        if (b0 == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (size_t k = 2; k < length; ++k)
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    return length;
-}
-
-// Refuses bytes that are not UTF-8 text, naming the line.
+// Refuses text that holds a NUL, naming the line: such a file is not text
+// whatever its encoding.
 void CheckText(std::string_view text) {
-    int line = 1;
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] == '\0')
-            throw SettingsFileError("The settings file holds a NUL byte on line " + std::to_string(line) +
-                                    ": it is not a text file.");
-        if (text[i] == '\n') ++line;
-        const size_t length = Utf8SequenceLength(text, i);
-        if (length == 0)
-            throw SettingsFileError("The settings file is not UTF-8 text: a malformed byte on line " +
-                                    std::to_string(line) + ".");
-        i += length;
-    }
+    const size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return;
+    const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+    throw SettingsFileError("The settings file holds a NUL byte on line " + std::to_string(line) +
+                            ": it is not a text file.");
 }
 
 std::string TrimRight(std::string_view text) {
@@ -137,8 +105,8 @@ Lines ParseCommaText(std::string_view value) {
 
 std::optional<int> ParseIniInteger(std::string_view value) {
     bool negative = false;
-    if (!value.empty() && value[0] == '-') {
-        negative = true;
+    if (!value.empty() && (value[0] == '-' || value[0] == '+')) {
+        negative = value[0] == '-';
         value.remove_prefix(1);
     }
     int base = 10;
@@ -184,12 +152,13 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     target->entries.push_back({std::string(key), std::string(value)});
 }
 
-IniFile ParseIni(std::string_view bytes) {
-    if (bytes.substr(0, kBom.size()) == kBom) bytes.remove_prefix(kBom.size());
-    CheckText(bytes);
+IniFile ParseIni(std::string_view bytes, unsigned code_page, std::string* encoding) {
+    InputText decoded = DecodeInputText(bytes, code_page);
+    if (encoding) *encoding = decoded.encoding;
+    CheckText(decoded.text);
     IniFile ini;
     IniFile::Section* current = nullptr;
-    for (const std::string& raw : SplitLines(bytes)) {
+    for (const std::string& raw : SplitLines(decoded.text)) {
         const std::string line = Trim(raw);
         if (line.empty() || line[0] == ';') continue;
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
@@ -260,15 +229,17 @@ void ApplySettings(const IniFile& ini, Settings& settings) {
         if (const auto target = ParseTarget(*value)) settings.target = *target;
 }
 
-void SaveSettingsFile(const std::string& path, const Settings& settings) {
+void SaveSettingsFile(const std::string& path, const Settings& settings, unsigned code_page) {
     IniFile ini;
-    if (Exists(path)) ini = ParseIni(ReadFile(path));
+    if (Exists(path)) ini = ParseIni(ReadFile(path), code_page);
     StoreSettings(ini, settings);
     WriteWholeFile(path, IniText(ini));
 }
 
-void LoadSettingsFile(const std::string& path, Settings& settings) {
-    ApplySettings(ParseIni(ReadFile(path)), settings);
+std::string LoadSettingsFile(const std::string& path, Settings& settings, unsigned code_page) {
+    std::string encoding;
+    ApplySettings(ParseIni(ReadFile(path), code_page, &encoding), settings);
+    return encoding;
 }
 
 }  // namespace quill

@@ -12,6 +12,7 @@
 
 #include "core/settings.h"
 #include "core/text.h"
+#include "writers/code_page.h"
 
 #include <optional>
 #include <stdexcept>
@@ -43,7 +44,7 @@ std::string CommaText(const Lines& lines);
 Lines ParseCommaText(std::string_view value);
 
 // An integer value: "$1F" or "0x1F" (either case) in hexadecimal, anything
-// else in decimal, with an optional leading "-". Nothing when the value is
+// else in decimal, with an optional leading "-" or "+". Nothing when the value is
 // empty, holds another character or does not fit an int.
 std::optional<int> ParseIniInteger(std::string_view value);
 
@@ -67,14 +68,16 @@ struct IniFile {
     void Set(std::string_view section, std::string_view key, std::string_view value);
 };
 
-// Reads the bytes of an INI file: a UTF-8 byte-order mark is skipped; every
+// Reads the bytes of an INI file, decoded as DecodeInputText does (UTF-8 with
+// or without its mark, UTF-16 with its mark, else the ANSI code page
+// `code_page`; `encoding`, when given, receives what was read). Every
 // line is trimmed; empty lines and lines starting with ";" are skipped;
 // "[name]" opens a section (a second header of the same name continues the
 // first); "key=value" inside a section is an entry (key's trailing and
 // value's leading blanks removed, the value otherwise unchanged); other lines
-// are skipped. Throws SettingsFileError when the bytes are not UTF-8 text
-// (a malformed sequence or a NUL byte).
-IniFile ParseIni(std::string_view bytes);
+// are skipped. Throws SettingsFileError when the text holds a NUL (it is not
+// a text file).
+IniFile ParseIni(std::string_view bytes, unsigned code_page, std::string* encoding = nullptr);
 
 // The bytes of `ini`: byte-order mark, then per section its header, its
 // "key=value" lines and an empty line, every line ending in CR LF.
@@ -97,14 +100,16 @@ void StoreSettings(IniFile& ini, const Settings& settings);
 // are clipped to their limits. Dir1 and the decoy count are not touched.
 void ApplySettings(const IniFile& ini, Settings& settings);
 
-// Saves `settings` into the file at `path`: an existing file is read first
-// and its other sections and keys are kept. Throws FileError when the file
-// cannot be read or written, SettingsFileError when an existing file is not
-// text (it is then left as it was).
-void SaveSettingsFile(const std::string& path, const Settings& settings);
+// Saves `settings` into the file at `path` (UTF-8, whatever it was before):
+// an existing file is read first (ParseIni with `code_page`) and its other
+// sections and keys are kept. Throws FileError when the file cannot be read
+// or written, SettingsFileError when an existing file is not text (it is
+// then left as it was).
+void SaveSettingsFile(const std::string& path, const Settings& settings, unsigned code_page = SystemCodePage());
 
-// Loads `settings` from the file at `path` (ApplySettings). Throws FileError
-// when it cannot be read, SettingsFileError when it is not text.
-void LoadSettingsFile(const std::string& path, Settings& settings);
+// Loads `settings` from the file at `path` (ApplySettings) and returns the
+// encoding it was read in (InputText::encoding). Throws FileError when it
+// cannot be read, SettingsFileError when it is not text.
+std::string LoadSettingsFile(const std::string& path, Settings& settings, unsigned code_page = SystemCodePage());
 
 }  // namespace quill

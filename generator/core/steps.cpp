@@ -23,8 +23,9 @@ void LogFolders(Generator& g) {
 }  // namespace
 
 bool DoDirs(Generator& g) {
-    if (!CheckPaths(g)) return false;
+    if (!CheckPaths(g) || !TreeSizeAllowed(g)) return false;
     g.SLDirs.clear();
+    g.made.clear();
     if (FolderExists(g.Quill)) {
         if (g.ui.AskBox(Format("Удалить со всем содержимым каталог: %s", {g.Quill}), "Внимание!",
                         kBoxYesNo | kBoxIconQuestion) != kIdYes)
@@ -48,6 +49,7 @@ bool DoDirs(Generator& g) {
 bool ReadDir(Generator& g) {
     if (!CheckPaths(g)) return false;
     g.SLDirs.clear();
+    g.made.clear();
     if (FolderExists(g.Quill)) {
         g.ui.AddLog("Считываем дерево в " + g.Quill);
         ReadTree(g, g.Quill);
@@ -65,6 +67,7 @@ void DoFiles(Generator& g) {
     }
     g.env.target = g.settings.target;  // the writers make the programs for it
     PicturesOf(g.env).PrepareAll();
+    LogFileNamesToUse(g);
     g.SLTextBegin.clear();
     g.SLAnswer.clear();
     const ChainCounts chains = HidePhrases(g, Caller::StepPage);
@@ -80,6 +83,7 @@ void DoFiles(Generator& g) {
 
 void DoBlank(Generator& g) {
     g.env.target = g.settings.target;
+    if (!g.SLDirs.empty()) LogFileNamesToUse(g);
     WriteDecoys(g, Caller::StepPage);
 }
 

@@ -16,15 +16,15 @@
 
 namespace quill {
 
-// True when the file planned as `plan` exists, as the plain existence test
-// would find it for the Windows exercise of the same variant code: for
-// Linux a program counts by the path it was placed at, and a path taken by
-// another plan's program does not count.
+// True when the path planned as `plan` is taken, as PathTaken would find it
+// for the Windows exercise of the same variant code: for Linux a program
+// counts by its plan (g.made) or the path it was placed at, and a path taken
+// by another plan's program does not count.
 bool PlannedFileExists(const Generator& g, const std::string& plan);
 
 // The path on disk of the file planned as `plan`, for g.settings.target:
 // `plan` itself for Windows; for Linux without ".exe" when a program, and
-// numbered when that path exists or `reserved` says it is given to a file
+// numbered when an entry is at that path (EntryExists) or `reserved` says it is given to a file
 // not yet written. Remembers the answer for PlannedFileExists.
 std::string PlaceFile(Generator& g, const std::string& plan,
                       const std::function<bool(const std::string&)>& reserved);

@@ -1,5 +1,8 @@
 #include "text.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace quill {
 
 std::string Trim(std::string_view text) {
@@ -10,24 +13,69 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+namespace {
+
+struct CaseRange {
+    char32_t first, last;
+    int delta;
+    char32_t step;
+};
+
+constexpr CaseRange kLowerCase[] = {
+#include "core/lower_case_table.inc"
+};
+
+char32_t LowerCodePoint(char32_t c) {
+    const CaseRange* end = std::end(kLowerCase);
+    const CaseRange* range =
+        std::upper_bound(std::begin(kLowerCase), end, c, [](char32_t v, const CaseRange& r) { return v < r.first; });
+    if (range == std::begin(kLowerCase)) return c;
+    --range;
+    if (c > range->last || (c - range->first) % range->step != 0) return c;
+    return static_cast<char32_t>(static_cast<int>(c) + range->delta);
+}
+
+void AppendCodePoint(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
 std::string LowerCase(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 'A' && c <= 'Z') {
-            out += static_cast<char>(c + 32);
-        } else if ((c == 0xD0 || c == 0xD1) && i + 1 < text.size()) {
-            // Two-byte Cyrillic: U+0400 … U+047F.
-            unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-            if (cp >= 0x410 && cp <= 0x42F) cp += 0x20;       // А … Я
-            else if (cp >= 0x400 && cp <= 0x40F) cp += 0x50;  // Ѐ … Џ, Ё among them
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
             ++i;
-        } else {
-            out += static_cast<char>(c);
+            continue;
         }
+        const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        const std::string_view sequence = text.substr(i, length);
+        if (length == 1 || sequence.size() < length || !IsUtf8(sequence)) {
+            out += static_cast<char>(b);  // not a character: kept as it is
+            ++i;
+            continue;
+        }
+        char32_t c = b & (0xFFu >> (length + 1));
+        for (size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        AppendCodePoint(out, LowerCodePoint(c));
+        i += length;
     }
     return out;
 }
@@ -100,6 +148,37 @@ std::string ExtensionOf(std::string_view path) {
 bool IsPlainName(std::string_view name) {
     if (name == "." || name == "..") return false;
     return name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+}
+
+bool IsUtf8(std::string_view text) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b0 = byte(i);
+        if (b0 < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            length = 2;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            length = 3;
+            if (b0 == 0xE0) low = 0xA0;
+            if (b0 == 0xED) high = 0x9F;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            length = 4;
+            if (b0 == 0xF0) low = 0x90;
+            if (b0 == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return false;
+        for (size_t k = 2; k < length; ++k)
+            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return false;
+        i += length;
+    }
+    return true;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {

@@ -25,7 +25,9 @@ inline constexpr char kDelim = '/';
 // both ends.
 std::string Trim(std::string_view text);
 
-// Lower-cases ASCII and Cyrillic letters; other characters stay as they are.
+// Lower-cases every letter that has case, in any script, so that all case
+// forms of a letter meet in one ("Σ", "σ" and "ς" give "σ"), as Windows file
+// systems compare names. Other characters and malformed bytes stay.
 std::string LowerCase(std::string_view text);
 
 // Fills "%s" and "%d" of `pattern`, in order, with `args`. An argument is
@@ -52,6 +54,10 @@ std::string ExtensionOf(std::string_view path);
 // True when `name` can stand as one component of a path inside the exercise
 // folder: no delimiter ("\" or "/"), no drive colon, no NUL, not "." or "..".
 bool IsPlainName(std::string_view name);
+
+// True when `text` is well-formed UTF-8 (no overlong form, no surrogate,
+// nothing above U+10FFFF, no sequence cut short).
+bool IsUtf8(std::string_view text);
 
 // Case-insensitive equality as LowerCase defines it.
 bool EqualNoCase(std::string_view a, std::string_view b);

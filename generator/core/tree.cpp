@@ -6,14 +6,13 @@ namespace quill {
 
 namespace {
 
-// The run compares the exercise folder (with a trailing delimiter) against
-// these; the step pages' check compares the same texts without it.
+// System folders: never an exercise folder, nor inside one.
 #ifdef _WIN32
-constexpr std::string_view kForbidden[] = {"C:\\Windows\\", "C:\\Program Files\\", "C:\\Program Files (x86)\\",
-                                           "C:\\Users\\"};
+constexpr std::string_view kForbidden[] = {"C:\\Windows", "C:\\Program Files", "C:\\Program Files (x86)",
+                                           "C:\\Users"};
 #else
-constexpr std::string_view kForbidden[] = {"/",      "/bin/",  "/boot/", "/dev/", "/etc/", "/home/",
-                                           "/lib/",  "/proc/", "/root/", "/sys/", "/usr/", "/var/"};
+constexpr std::string_view kForbidden[] = {"/bin", "/boot", "/dev",  "/etc", "/home", "/lib",
+                                           "/proc", "/root", "/sys", "/usr", "/var"};
 #endif
 
 const std::string& LineAt(const Lines& lines, int index) {
@@ -23,15 +22,44 @@ const std::string& LineAt(const Lines& lines, int index) {
 
 }  // namespace
 
-bool IsForbiddenRunFolder(std::string_view quill) {
-    for (std::string_view forbidden : kForbidden)
-        if (quill == forbidden) return true;
+bool IsForbiddenFolder(std::string_view folder) {
+    const std::string path = CanonicalPath(folder);
+    if (!ToPath(path).has_relative_path()) return true;  // a drive root
+    std::vector<std::string> refused = HomeFolders();
+    for (std::string_view forbidden : kForbidden) refused.push_back(CanonicalPath(forbidden));
+    for (const std::string& system : refused)
+        if (IsSameOrInside(system, path)) return true;
     return false;
 }
 
-void MakeTree(Generator& g, const std::string& path, int count, int width, int depth) {
+long long MostFolders(int width, int depth) {
+    long long level = 1, total = 0;
+    for (int d = 0; d < depth && total <= kMostFolders; ++d) {
+        level *= width;
+        total += level;
+    }
+    return total;
+}
+
+bool TreeSizeAllowed(Generator& g) {
+    const int width = g.settings.count_sub_dir.value();
+    const int depth = g.settings.count_sub_level.value();
+    if (MostFolders(width, depth) <= kMostFolders) return true;
+    const std::string why = Format("Слишком большое дерево: ширина %d и глубина %d дают больше %d папок.",
+                                   {std::to_string(width), std::to_string(depth), std::to_string(kMostFolders)});
+    g.ui.AddLog(why);
+    g.ui.ShowMessage(why + "\r\nУменьшите ширину или глубину.");
+    return false;
+}
+
+namespace {
+
+bool Taken(const Generator& g, const std::string& folder) {
+    return g.made.count(LowerCase(folder)) || FolderExists(folder);
+}
+
+void MakeTreeFrom(Generator& g, const Lines& names, const std::string& path, int count, int width, int depth) {
     if (depth <= 0 || count <= 0) return;
-    const Lines& names = g.settings.dir_names;
     for (int i = 0; i < count; ++i) {
         if (g.ui.StopRequested()) return;
         int tries = static_cast<int>(names.size());
@@ -41,19 +69,31 @@ void MakeTree(Generator& g, const std::string& path, int count, int width, int d
             name = LineAt(names, g.random(static_cast<int>(names.size())));
             candidate = WithDelim(path) + name;
             --tries;
-            if (!(IsPlainName(name) && FolderExists(candidate) && tries > 0)) break;
+            if (!(IsPlainName(name) && Taken(g, candidate) && tries > 0)) break;
         }
-        if (IsPlainName(name) && CreateFolder(candidate)) {
+        if (IsPlainName(name) && !g.made.count(LowerCase(candidate)) && CreateFolder(candidate)) {
+            g.made.insert(LowerCase(candidate));
             g.SLDirs.push_back(candidate);
-            MakeTree(g, candidate, g.random(width + 1), width, depth - 1);
+            MakeTreeFrom(g, names, candidate, g.random(width + 1), width, depth - 1);
         }
     }
+}
+
+}  // namespace
+
+void MakeTree(Generator& g, const std::string& path, int count, int width, int depth) {
+    // "." and ".." name no new folder: they would only cost their siblings a place.
+    Lines names;
+    for (const std::string& name : g.settings.dir_names)
+        if (name != "." && name != "..") names.push_back(name);
+    MakeTreeFrom(g, names, path, count, width, depth);
 }
 
 void ReadTree(Generator& g, const std::string& path) {
     if (path.empty()) return;
     const std::string folder = WithDelim(path);
     for (const std::string& name : ListVisibleSubfolders(folder)) {
+        g.made.insert(LowerCase(folder + name));
         g.SLDirs.push_back(folder + name);
         ReadTree(g, folder + name);
     }
@@ -72,17 +112,7 @@ bool CheckPaths(Generator& g) {
         return false;
     }
     g.Quill = WithDelim(g.StartDir) + name;
-    bool forbidden = !IsPlainName(name);
-    for (std::string_view text : kForbidden) {
-        std::string_view bare = text.substr(0, text.size() - 1);
-#ifdef _WIN32
-        // The file system ignores letter case, so "windows" is C:\Windows.
-        if (EqualNoCase(g.Quill, bare)) forbidden = true;
-#else
-        if (g.Quill == bare) forbidden = true;
-#endif
-    }
-    if (forbidden) {
+    if (!IsPlainName(name) || IsForbiddenFolder(g.Quill)) {
         g.ui.AddLog(Format("Недопустимый каталог: %s", {g.Quill}));
         return false;
     }

@@ -1,5 +1,7 @@
 #include "code_page.h"
 
+#include "writers/document/unicode.h"
+
 #include <cstdint>
 
 #ifdef _WIN32
@@ -117,6 +119,34 @@ bool EncodeAnsi(std::string_view text, unsigned code_page, std::string& out) {
     }
     return true;
 #endif
+}
+
+bool DecodeAnsi(std::string_view bytes, unsigned code_page, std::string& out) {
+    out.clear();
+    if (!IsSupportedCodePage(code_page)) return false;
+#ifdef _WIN32
+    if (bytes.empty()) return true;
+    const int size = static_cast<int>(bytes.size());
+    const int wide_size = MultiByteToWideChar(code_page, 0, bytes.data(), size, nullptr, 0);
+    if (wide_size <= 0) return false;
+    std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
+    MultiByteToWideChar(code_page, 0, bytes.data(), size, wide.data(), wide_size);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, nullptr, 0, nullptr, nullptr);
+    out.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, out.data(), n, nullptr, nullptr);
+#else
+    const std::uint16_t* table = code_page == 1251 ? kCp1251 : kCp1252;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            const std::uint16_t unicode = table[b - 0x80];
+            document::AppendUtf8(out, unicode ? unicode : 0xFFFD);
+        }
+    }
+#endif
+    return true;
 }
 
 std::string PlantedTextBytes(std::string_view text, unsigned code_page) {

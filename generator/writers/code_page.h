@@ -1,6 +1,7 @@
-// Texts in a Windows ANSI code page, for the resources planted into program
-// copies: the viewers read text without a byte-order mark in the ANSI code
-// page of the system they run on.
+// Texts in a Windows ANSI code page: the resources planted into program
+// copies (the viewers read text without a byte-order mark in the ANSI code
+// page of the system they run on), and the teacher's files that an editor
+// saved in it.
 #pragma once
 
 #include <string>
@@ -20,6 +21,11 @@ bool IsSupportedCodePage(unsigned code_page);
 // Returns false when a character has no byte of its own in that code page
 // (Windows would put its default character there); `out` is then unusable.
 bool EncodeAnsi(std::string_view text, unsigned code_page, std::string& out);
+
+// Decodes `bytes` in `code_page` into UTF-8 `out`. A byte that stands for no
+// character in that code page becomes U+FFFD. Returns false when the code
+// page is not supported here (IsSupportedCodePage).
+bool DecodeAnsi(std::string_view bytes, unsigned code_page, std::string& out);
 
 // The bytes of a planted text: the text in `code_page`, without a mark and
 // without a terminating zero. A text the code page cannot represent whole,

@@ -44,81 +44,34 @@ std::string LinuxTextBytes(std::string_view text) {
 
 namespace {
 
-// A failed commit leaves no half-written program behind.
-void FailedCommit(const std::string& path, WriterEnv& env) {
-    RemoveFile(path);
-    if (env.ui) env.ui->AddLog("Ошибка: " + path);
-}
-
 #if !QUILL_CARRIES_LINUX_VIEWERS
 [[noreturn]] void RefuseLinuxProgram() { throw FileError("This build carries no programs for Linux."); }
 #endif
 
-// The Linux programs; a build that does not carry the Linux viewers (the
-// Windows ones) never writes them and leaves this code out.
-#if QUILL_CARRIES_LINUX_VIEWERS
-void MakeExecutable(const std::string& path) {
-    using std::filesystem::perms;
-    std::error_code error;
-    std::filesystem::permissions(ToPath(path),
-                                 perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
-                                     perms::others_exec,
-                                 error);
-    if (error) throw FileError("Cannot make file \"" + path + "\" executable. " + error.message());
-}
-
-void WriteLinuxCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
-                       WriterEnv& env) {
-    WriteWholeFile(path, image);
-    MakeExecutable(path);
-    if (texts.empty() || !Exists(path)) return;
-
-    elf::Trailer trailer;
-    if (!elf::ReadTrailer(image, trailer).empty()) return;  // the update cannot begin: a plain copy
-    const std::string_view program = image.substr(0, trailer.program_size);
-    if (!elf::CheckElfProgram(program).empty()) return;
-    for (const PlantedText& planted : texts) elf::SetEntry(trailer, planted.name, LinuxTextBytes(planted.text));
-    try {
-        WriteWholeFile(path, elf::AppendTrailer(program, trailer.entries));
-    } catch (const std::exception&) {
-        FailedCommit(path, env);
-    }
-}
-#endif
-
-}  // namespace
-
-void WriteCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
-                  WriterEnv& env) {
-    if (env.target == Target::Linux) {
-#if QUILL_CARRIES_LINUX_VIEWERS
-        WriteLinuxCarrier(image, path, texts, env);
-        return;
-#else
-        RefuseLinuxProgram();
-#endif
-    }
-    WriteWholeFile(path, image);
-    if (texts.empty() || !Exists(path)) return;
-
+// The bytes of a Windows program with `texts` planted as resources; false
+// when the planted image cannot be made. An image that cannot be read as a
+// program stays a plain copy.
+bool PlantResources(std::string_view image, const std::vector<PlantedText>& texts, const WriterEnv& env,
+                    std::string& bytes) {
     pe::PeImage program;
     try {
-        program = pe::ReadPeImage(image);  // the bytes just written
+        program = pe::ReadPeImage(image);
     } catch (const pe::PeError&) {
-        return;  // the update cannot begin: the file stays a plain copy
+        return true;  // the update cannot begin: the file stays a plain copy
     }
     for (const PlantedText& planted : texts)
         pe::SetResource(program.resources, pe::ResourceId::Number(pe::kRtRcData), pe::ResourceId::Named(planted.name),
                         kPlantedLanguage, PlantedTextBytes(planted.text, env.code_page));
     try {
-        WriteWholeFile(path, pe::WritePeImage(program));
+        bytes = pe::WritePeImage(program);
     } catch (const std::exception&) {
-        FailedCommit(path, env);
+        return false;
     }
+    return true;
 }
 
-namespace {
-
+// The Linux programs; a build that does not carry the Linux viewers (the
+// Windows ones) never writes them and leaves this code out.
 // The image of a viewer for env.target; FileError when this build does
 // not carry it.
 std::string_view ViewerImage(std::string_view windows, std::string_view linux_image, const WriterEnv& env) {
@@ -129,7 +82,68 @@ std::string_view ViewerImage(std::string_view windows, std::string_view linux_im
     return linux_image;
 }
 
+#if QUILL_CARRIES_LINUX_VIEWERS
+// The bytes of a Linux program with `texts` planted into its trailer; false
+// when they cannot be made. An image whose trailer or ELF headers cannot be
+// read stays a plain copy.
+bool PlantTrailer(std::string_view image, const std::vector<PlantedText>& texts, std::string& bytes) {
+    elf::Trailer trailer;
+    if (!elf::ReadTrailer(image, trailer).empty()) return true;
+    const std::string_view program = image.substr(0, trailer.program_size);
+    if (!elf::CheckElfProgram(program).empty()) return true;
+    for (const PlantedText& planted : texts) elf::SetEntry(trailer, planted.name, LinuxTextBytes(planted.text));
+    try {
+        bytes = elf::AppendTrailer(program, trailer.entries);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void MakeExecutable(const std::string& path) {
+    using std::filesystem::perms;
+    std::error_code error;
+    std::filesystem::permissions(ToPath(path),
+                                 perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                     perms::others_exec,
+                                 error);
+    if (error) throw FileError("Cannot make file \"" + path + "\" executable. " + error.message());
+}
+#endif
+
 }  // namespace
+
+void WriteCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
+                  WriterEnv& env, FileSink::Mode mode) {
+    const bool linux_program = env.target == Target::Linux;
+#if !QUILL_CARRIES_LINUX_VIEWERS
+    if (linux_program) RefuseLinuxProgram();
+#endif
+    std::string bytes(image);
+    if (!texts.empty()) {
+#if QUILL_CARRIES_LINUX_VIEWERS
+        const bool planted = linux_program ? PlantTrailer(image, texts, bytes) : PlantResources(image, texts, env, bytes);
+#else
+        const bool planted = PlantResources(image, texts, env, bytes);
+#endif
+        if (!planted) {
+            // A failed commit leaves no program behind.
+            if (env.ui) env.ui->AddLog("Ошибка: " + path);
+            return;
+        }
+    }
+    FileSink file(path, mode);
+    try {
+        file.Write(bytes);
+        file.Close();
+#if QUILL_CARRIES_LINUX_VIEWERS
+        if (linux_program) MakeExecutable(path);
+#endif
+    } catch (const FileError&) {
+        file.Discard();
+        throw;
+    }
+}
 
 void SaveProgramFile(const FragmentRequest& request, WriterEnv& env) {
     WriteProgramFile(ViewerImage(ChainlinkImage(), LinuxChainlinkImage(), env), request, env);
@@ -154,7 +168,7 @@ void WriteTaskProgram(std::string_view task, const std::string& folder, const Li
     for (const std::string& file : first_files) list += file + "\r\n";
     std::vector<PlantedText> texts;
     if (!list.empty()) texts.push_back({"LIST", list});
-    WriteCarrier(task, WithDelim(folder) + TaskProgramName(env.target), texts, env);
+    WriteCarrier(task, WithDelim(folder) + TaskProgramName(env.target), texts, env, FileSink::Mode::Replace);
 }
 
 }  // namespace quill

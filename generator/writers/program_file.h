@@ -11,6 +11,7 @@
 
 #include "core/text.h"
 #include "writers/request.h"
+#include "writers/sink.h"
 
 #include <string>
 #include <string_view>
@@ -40,20 +41,20 @@ struct PlantedText {
     std::string text;
 };
 
-// Writes a copy of `image` to `path`, creating or replacing it (FileError
-// when it cannot), then plants `texts` in their order, replacing the
-// image's entries of the same names. For Windows each text is encoded by
-// PlantedTextBytes for env.code_page and planted under its name, type
-// RT_RCDATA, language 1049. For Linux each is planted as LinuxTextBytes
-// into the program's trailer, and the file, plain copies included, is made
-// executable (mode 0755; FileError when it cannot be). With nothing to
-// plant the file stays a plain copy; so it does when the image cannot be
-// read as a program (or its trailer is malformed). When
-// the planted image cannot be made or written, the file is removed and
-// env.ui logs "Ошибка: " and the path. A build that carries no Linux
-// viewers refuses Linux programs with FileError and writes nothing.
+// Writes a copy of `image` to `path` in one write, as a new file or
+// replacing one (`mode`; FileError when it cannot), with `texts` planted in
+// their order, replacing the image's entries of the same names. For Windows
+// each text is encoded by PlantedTextBytes for env.code_page and planted
+// under its name, type RT_RCDATA, language 1049. For Linux each is planted
+// as LinuxTextBytes into the program's trailer, and the file, plain copies
+// included, is made executable (mode 0755; FileError when it cannot be).
+// With nothing to plant the file is a plain copy; so it is when the image
+// cannot be read as a program (or its trailer is malformed). When the
+// planted image cannot be made, no file is written and env.ui logs
+// "Ошибка: " and the path. A build that carries no Linux viewers refuses
+// Linux programs with FileError and writes nothing.
 void WriteCarrier(std::string_view image, const std::string& path, const std::vector<PlantedText>& texts,
-                  WriterEnv& env);
+                  WriterEnv& env, FileSink::Mode mode = FileSink::Mode::CreateNew);
 
 // The bytes of a text planted for Linux: its UTF-8, with a UTF-8 mark in
 // front only when the text itself begins like a byte-order mark, which the
@@ -70,9 +71,10 @@ void SaveProgramFile(const FragmentRequest& request, WriterEnv& env);
 // The same with another image of the fragment viewer (tests, other builds).
 void WriteProgramFile(std::string_view chainlink, const FragmentRequest& request, WriterEnv& env);
 
-// Writes the task program (TaskProgramName) into `folder`: a copy of `task`
-// for env.target with "LIST" planted, every entry of `first_files` followed
-// by CR LF; with an empty list a plain copy without "LIST".
+// Writes the task program (TaskProgramName) into `folder`, replacing it: a
+// copy of `task` for env.target with "LIST" planted, every entry of
+// `first_files` followed by CR LF; with an empty list a plain copy without
+// "LIST".
 void SaveTaskProgram(const std::string& folder, const Lines& first_files, WriterEnv& env);
 // The same with another image of the task viewer.
 void WriteTaskProgram(std::string_view task, const std::string& folder, const Lines& first_files, WriterEnv& env);

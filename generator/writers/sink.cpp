@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/files.h"
+#include "system/native_files.h"
 
 #include <cerrno>
 
@@ -15,17 +16,32 @@ void MemorySink::Write(const void* data, std::size_t size) {
     bytes_.append(static_cast<const char*>(data), size);
 }
 
-FileSink::FileSink(const std::string& path) : path_(path) {
-#ifdef _WIN32
-    file_ = _wfopen(ToPath(path).c_str(), L"wb");
-#else
-    file_ = std::fopen(ToPath(path).c_str(), "wb");
-#endif
-    if (!file_) throw FileError::Create(path, errno);
+FileSink::FileSink(const std::string& path, Mode mode)
+    : path_(path), written_path_(path), replace_(mode == Mode::Replace) {
+    int error = 0;
+    if (mode == Mode::CreateNew) {
+        file_ = native::OpenNewFile(ToPath(path), error);
+    } else {
+        for (int n = 1; !file_ && n <= 100; ++n) {
+            written_path_ = path + ".~" + std::to_string(n);
+            error = 0;
+            file_ = native::OpenNewFile(ToPath(written_path_), error);
+            if (error != EEXIST) break;
+        }
+    }
+    if (!file_) throw FileError::Create(path, error ? error : EIO);
 }
 
 FileSink::~FileSink() {
+    if (!file_) return;
+    std::fclose(file_);
+    if (replace_) RemoveFile(written_path_);
+}
+
+void FileSink::Discard() {
     if (file_) std::fclose(file_);
+    file_ = nullptr;
+    RemoveFile(written_path_);
 }
 
 void FileSink::Write(const void* data, std::size_t size) {
@@ -37,11 +53,32 @@ void FileSink::Close() {
     std::FILE* f = file_;
     file_ = nullptr;
     const bool failed = std::ferror(f) != 0;
-    if (std::fclose(f) != 0 || failed) throw FileError::Write(path_, errno ? errno : EIO);
+    if (std::fclose(f) != 0 || failed) {
+        const int error = errno ? errno : EIO;
+        if (replace_) RemoveFile(written_path_);
+        throw FileError::Write(path_, error);
+    }
+    if (!replace_) return;
+    int error = 0;
+    if (!native::RenameReplacing(ToPath(written_path_), ToPath(path_), error)) {
+        RemoveFile(written_path_);
+        throw FileError::Create(path_, error);
+    }
+}
+
+void WriteNewFile(const std::string& path, std::string_view bytes) {
+    FileSink sink(path, FileSink::Mode::CreateNew);
+    try {
+        sink.Write(bytes);
+        sink.Close();
+    } catch (const FileError&) {
+        sink.Discard();
+        throw;
+    }
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {
-    FileSink sink(path);
+    FileSink sink(path, FileSink::Mode::Replace);
     sink.Write(bytes);
     sink.Close();
 }

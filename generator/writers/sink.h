@@ -36,27 +36,46 @@ private:
     std::string bytes_;
 };
 
-// Creates or replaces a file and writes into it through a buffer.
+// Writes a file through a buffer. The file is always made new, by one
+// exclusive open: nothing at its path is ever written through or over (a
+// link, even a dangling one, counts as taken). In Replace mode the bytes go
+// to a new file beside it, which Close() renames over `path`.
 class FileSink final : public ByteSink {
 public:
+    enum class Mode {
+        CreateNew,  // fails (FileError "File exists") when any entry is at `path`
+        Replace,    // replaces a file or link at `path` itself, never its target
+    };
     // Opens `path` (UTF-8) for writing. Throws FileError with the system's
     // reason when it cannot be created.
-    explicit FileSink(const std::string& path);
-    ~FileSink() override;  // closes without raising; call Close() to learn of errors
+    explicit FileSink(const std::string& path, Mode mode = Mode::CreateNew);
+    // Closes without raising; call Close() to learn of errors. In Replace mode
+    // an unclosed file is removed and `path` stays as it was.
+    ~FileSink() override;
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
 
     void Write(const void* data, std::size_t size) override;
     using ByteSink::Write;
-    // Flushes and closes. Throws FileError when the bytes could not be written.
+    // Flushes and closes (in Replace mode, then renames over `path`). Throws
+    // FileError when the bytes could not be written.
     void Close();
+    // Closes and removes the file this sink made (after a failed write).
+    void Discard();
 
 private:
-    std::string path_;
+    std::string path_;          // where the file ends up
+    std::string written_path_;  // where the bytes go: path_, or the new file beside it
     std::FILE* file_ = nullptr;
+    bool replace_ = false;
 };
 
-// Writes `bytes` to a new or replaced file at `path`; throws FileError.
+// Writes `bytes` to a new file at `path` (FileSink::Mode::CreateNew); throws
+// FileError, after removing its own half-written file.
+void WriteNewFile(const std::string& path, std::string_view bytes);
+
+// Writes `bytes` to a new or replaced file at `path` (FileSink::Mode::Replace);
+// throws FileError.
 void WriteWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace quill

@@ -28,12 +28,16 @@ Lines TextFileLines(const FragmentRequest& request) {
 void WriteTextFile(const FragmentRequest& request, ByteSink& out) { WriteUtf8Lines(out, TextFileLines(request)); }
 
 void SaveUtf8Lines(const std::string& path, const Lines& lines) {
-    FileSink sink(path);
-    WriteUtf8Lines(sink, lines);
-    sink.Close();
+    MemorySink bytes;
+    WriteUtf8Lines(bytes, lines);
+    WriteWholeFile(path, bytes.bytes());
 }
 
-void SaveTextFile(const FragmentRequest& request, WriterEnv&) { SaveUtf8Lines(request.FileName, TextFileLines(request)); }
+void SaveTextFile(const FragmentRequest& request, WriterEnv&) {
+    MemorySink bytes;
+    WriteTextFile(request, bytes);
+    WriteNewFile(request.FileName, bytes.bytes());
+}
 
 void SaveVideoFile(const FragmentRequest& request, WriterEnv& env) { SaveTextFile(request, env); }
 

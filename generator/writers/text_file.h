@@ -19,11 +19,12 @@ Lines TextFileLines(const FragmentRequest& request);
 // The bytes of a ".txt" (or ".mp4") file for `request`.
 void WriteTextFile(const FragmentRequest& request, ByteSink& out);
 
-// Writes `request.FileName`, creating or replacing it. Throws FileError.
+// Writes `request.FileName` as a new file (WriteNewFile). Throws FileError.
 void SaveTextFile(const FragmentRequest& request, WriterEnv& env);
 void SaveVideoFile(const FragmentRequest& request, WriterEnv& env);
 
-// Writes `lines` (WriteUtf8Lines) to the file at `path`. Throws FileError.
+// Writes `lines` (WriteUtf8Lines) to the file at `path`, replacing a file or
+// link there (WriteWholeFile). Throws FileError.
 void SaveUtf8Lines(const std::string& path, const Lines& lines);
 
 }  // namespace quill

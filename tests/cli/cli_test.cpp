@@ -119,6 +119,15 @@ TEST(Cli, QuestionIsAskedOnATerminalAndAnsweredNoOtherwise) {
 
 TEST(Cli, StatusTellsHowTheRunEnded) {
     TempDir dir;
+    // "--" ends the options: the run builds in the folder after it.
+    EXPECT_EQ(Cli({"--seed", "2", "--yes", "--", dir / "-ex"}).status, 0);
+    EXPECT_TRUE(Exists(dir / "-ex" + kDelim + "Задания.exe"));
+    // A run whose files could not be written finishes, but says so.
+    test::WriteFileBytes(dir / "s.ini", "[Quill]\nFileName=a/b\nCountSubLevel=1\n");
+    const Result failed = Cli({"--yes", "--settings", dir / "s.ini", dir / "failed"});
+    EXPECT_NE(failed.out.find("ГОТОВО!"), std::string::npos);
+    EXPECT_NE(failed.out.find("Ошибок создания файла: 50"), std::string::npos);
+    EXPECT_EQ(failed.status, 1);
     test::WriteFileBytes(dir / "file", "x");
     EXPECT_EQ(Cli({dir.path()}).status, 1);  // not empty
     EXPECT_EQ(Cli({"--bogus", dir.path()}).status, 2);
@@ -168,14 +177,44 @@ TEST(Cli, SettingsFileSetsTheRun) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Спрятано фраз: 1, создано файлов: "), std::string::npos) << r.out;
 
-    test::WriteFileBytes(dir / "bad.ini", "[Quill]\nText=\xFF\n");
+    test::WriteFileBytes(dir / "bad.ini", std::string("[Quill]\nText=a\0b\n", 17));
     r = Cli({"--yes", "--settings", dir / "bad.ini", dir / "ex3"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "quillgen-cli: " + dir / "bad.ini" +
-                         ": The settings file is not UTF-8 text: a malformed byte on line 2.\n");
+                         ": The settings file holds a NUL byte on line 2: it is not a text file.\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(Exists(dir / "ex3"));
-    EXPECT_EQ(Cli({"--yes", "--settings", dir / "missing.ini", dir / "ex4"}).status, 1);
+}
+
+// Input files that cannot be read end the command before anything is made,
+// with one line that names the file and the reason.
+TEST(Cli, UnreadableInputFilesStopWithOneLine) {
+    TempDir dir;
+    for (const char* option : {"--phrases", "--settings"}) {
+        for (const std::string& file : {dir / "missing.txt", dir.path()}) {
+            const Result r = Cli({"--yes", option, file, dir / "ex"});
+            EXPECT_EQ(r.status, 2) << option << " " << file;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(SplitLines(r.err).size(), 1u) << r.err;
+            EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(file == dir.path() ? "Is a directory" : "No such file"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_FALSE(Exists(dir / "ex"));
+}
+
+// Notepad's "ANSI" phrase file: read in the code page, said so in the log,
+// and the answer key is UTF-8.
+TEST(Cli, PhrasesInTheAnsiCodePageAreReadAsSuch) {
+    TempDir dir;
+    test::WriteFileBytes(dir / "p.txt", "\xCC\xE0\xEC\xE0| \xEC\xFB\xEB\xE0| \xF0\xE0\xEC\xF3\r\n");
+    const Result r = Cli({"--seed", "4", "--yes", "--codepage", "1251", "--phrases", dir / "p.txt", "--answers",
+                          dir / "key", dir / "ex"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(SplitLines(r.out)[1], "Фразы прочитаны в кодировке windows-1251: " + dir / "p.txt");
+    const std::string answers = ReadFile(dir / "key" + kDelim + "Ответы.txt");
+    EXPECT_EQ(SplitLines(answers.substr(3))[0], "1) Мама| мыла| раму");
+    EXPECT_TRUE(IsUtf8(answers));
 }
 
 // --target decides the system the exercise is for, over the settings file's

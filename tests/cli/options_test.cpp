@@ -31,6 +31,11 @@ TEST(CommandLine, GoodCommandLines) {
     EXPECT_EQ(write->next, "n.txt");
     EXPECT_EQ(write->index, 1);
 
+    // "--" ends the options: what follows is the folder, even "-x" or "--help".
+    EXPECT_EQ(ParseCommandLine({"--yes", "--", "-x"}, error)->folder, "-x");
+    EXPECT_EQ(ParseCommandLine({"--", "--help"}, error)->folder, "--help");
+    EXPECT_EQ(ParseCommandLine({"--yes", "--", "FOLDER"}, error)->folder, "FOLDER");
+
     EXPECT_EQ(ParseCommandLine({"--help"}, error)->command, CliOptions::Command::Help);
     EXPECT_EQ(ParseCommandLine({"x", "--version"}, error)->command, CliOptions::Command::Version);
 }
@@ -58,6 +63,10 @@ TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
         {{"--target", "astra", "x"}, "--target needs windows or linux, not \"astra\""},
         {{"--target"}, "--target needs a value"},
         {{"write-file", "a.exe", "--target", "linux"}, "unknown option --target"},
+        {{"--answers", "", "x"}, "--answers needs a folder, not an empty value"},
+        {{"--phrases", "", "x"}, "--phrases needs a file, not an empty value"},
+        {{"--", "a", "--"}, "more than one FOLDER given"},
+        {{"--yes", "--"}, "no FOLDER given"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -183,6 +183,22 @@ TEST_F(PassFixture, StepPageLogsPhrasesAndFilesWithoutDots) {
     }
 }
 
+// File names that differ only in letter case, in any script, name one file
+// on Windows: the second spelling is taken, so no chain file fails there.
+TEST_F(PassFixture, NamesDifferingInLetterCaseGetDifferentPaths) {
+    MakeFolders({"a"});
+    g.settings.file_names = {"Ωμέγα", "ΩΜΈΓΑ", "Ջուր", "ՋՈՒՐ"};
+    g.settings.phrases = Lines(60, "");
+    g.settings.phrases.push_back("1|2|3|4|5|6|7|8|9|10|11|12");  // png, txt, exe, htm, jpg, docx, twice
+    HidePhrases(g, Caller::OneClick);
+    Lines lower;
+    for (const std::string& line : g.SLAnswer)
+        if (line.rfind("[", 0) == 0) lower.push_back(LowerCase(line.substr(line.rfind(" - [") + 4)));
+    ASSERT_EQ(lower.size(), 12u);
+    std::sort(lower.begin(), lower.end());
+    EXPECT_EQ(std::adjacent_find(lower.begin(), lower.end()), lower.end()) << "two files share a path";
+}
+
 TEST_F(PassFixture, UnsafeFileNamesAreNeverWritten) {
     MakeFolders({"a", "b"});
     g.settings.file_names = {"../escape"};

@@ -37,6 +37,8 @@ TEST_F(RunFixture, RefusalsStopTheRunAndWriteNothing) {
     test::WriteFileBytes(dir / "hidden-only" + kDelim + ".h", "x");
     const Case cases[] = {
         {"forbidden", forbidden, kIdYes, {"Недопустимый каталог: %s"}, false},
+        {"forbidden, spelt otherwise", forbidden + kDelim + "." + kDelim + kDelim, kIdYes, {"Недопустимый каталог: %s"}, false},
+        {"a drive root", std::string(1, kDelim), kIdYes, {"Недопустимый каталог: %s"}, false},
         {"hidden file only", dir / "hidden-only", kIdYes, {"Не пустой каталог: %s"}, true},
         {"missing, answer No", dir / "missing", kIdNo, {"Путь %s не существует."}, false},
         {"missing parent",
@@ -61,6 +63,16 @@ TEST_F(RunFixture, RefusalsStopTheRunAndWriteNothing) {
     EXPECT_FALSE(Exists(dir / "missing"));
     EXPECT_FALSE(Exists(dir / "no"));
     EXPECT_EQ(ReadFile(dir / "hidden-only" + kDelim + ".h"), "x");
+}
+
+TEST_F(RunFixture, ATreeTooLargeIsRefusedBeforeTheFolderIsMade) {
+    g.settings.count_sub_dir.Set(10);
+    g.settings.count_sub_level.Set(10);
+    EXPECT_EQ(RunOneClick(g, dir / "new"), RunOutcome::Stopped);
+    EXPECT_EQ(ui.lines, Lines{"Слишком большое дерево: ширина 10 и глубина 10 дают больше 20000 папок."});
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_FALSE(Exists(dir / "new"));
 }
 
 TEST_F(RunFixture, MissingFolderIsCreatedAfterYesWithTheQuestionAsked) {

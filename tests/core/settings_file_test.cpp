@@ -59,8 +59,8 @@ TEST(IniInteger, DecimalAndHexadecimal) {
     };
     const Case cases[] = {
         {"50", 50},   {"0x0A", 10}, {"0X0a", 10},  {"$A", 10},         {"$ff", 255},       {"-3", -3},
-        {"abc", {}},  {"", {}},     {"$", {}},     {"0x", {}},         {"1e3", {}},        {"+5", {}},
-        {"--1", {}},  {"$-1", {}},  {"7 x", {}},   {"99999999999", {}}, {"0x80000000", {}}, {"-2147483648", -2147483647 - 1},
+        {"abc", {}},  {"", {}},     {"$", {}},     {"0x", {}},         {"1e3", {}},        {"+5", 5},
+        {"--1", {}},  {"+-1", {}}, {"$-1", {}},  {"7 x", {}},   {"99999999999", {}}, {"0x80000000", {}}, {"-2147483648", -2147483647 - 1},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseIniInteger(c.text), c.value) << c.text;
 }
@@ -94,7 +94,7 @@ TEST(SettingsFile, DefaultsAreWrittenExactlyAndReadBackUnchanged) {
     changed.quill_name = "Other";
     changed.count_sub_dir.Set(2);
     changed.count_sub_level.Set(9);
-    ApplySettings(ParseIni(text), changed);
+    ApplySettings(ParseIni(text, 1251), changed);
     const Settings defaults;
     EXPECT_EQ(changed.dir_names, defaults.dir_names);
     EXPECT_EQ(changed.file_names, defaults.file_names);
@@ -112,7 +112,7 @@ TEST(SettingsFile, PhraseWithAQuoteRoundTrips) {
     StoreSettings(ini, settings);
     EXPECT_EQ(ini.Get("Quill", "Text"), "\"Он сказал: \"\"да|нет\"\"\",plain");
     Settings loaded;
-    ApplySettings(ParseIni(IniText(ini)), loaded);
+    ApplySettings(ParseIni(IniText(ini), 1251), loaded);
     EXPECT_EQ(loaded.phrases, settings.phrases);
 }
 
@@ -140,12 +140,16 @@ TEST(SettingsFile, LoadingFilesWrittenByHand) {
         {"a header repeated continues the section", "[Quill]\nCountSubDir=4\n[X]\n[QUILL]\nCountSubLevel=8\n", 4, 8, {}},
         {"empty file", "", 3, 5, {}},
         {"byte-order mark", "\xEF\xBB\xBF[Quill]\r\nCountSubDir=1\r\n", 1, 5, {}},
+        {"a sign", "[Quill]\nCountSubDir=+5\n", 5, 5, {}},
+        {"saved by Notepad in ANSI", "[Quill]\r\nQuill=\xCC\xEE\xFF\r\n", 3, 5, {}, "Моя"},
+        {"saved by Notepad in Unicode", "\xFF\xFE[\0Q\0u\0i\0l\0l\0]\0\n\0Q\0u\0i\0l\0l\0=\0\x1C\x04>\x04O\x04"s, 3, 5, {},
+         "Моя"},
     };
     for (const Case& c : cases) {
         Settings s;
         s.count_sub_dir.Set(3);
         s.count_sub_level.Set(5);
-        ApplySettings(ParseIni(c.file), s);
+        ApplySettings(ParseIni(c.file, 1251), s);
         EXPECT_EQ(s.count_sub_dir.value(), c.width) << c.what;
         EXPECT_EQ(s.count_sub_level.value(), c.depth) << c.what;
         EXPECT_EQ(s.phrases, c.phrases.empty() ? Settings::DefaultPhrases() : c.phrases) << c.what;
@@ -171,7 +175,7 @@ TEST(SettingsFile, TargetKey) {
     for (const Case& c : cases) {
         Settings s;
         s.target = Target::Linux;
-        ApplySettings(ParseIni(c.file), s);
+        ApplySettings(ParseIni(c.file, 1251), s);
         EXPECT_EQ(s.target, c.loaded) << c.file;
     }
     Settings saved;
@@ -180,30 +184,32 @@ TEST(SettingsFile, TargetKey) {
     StoreSettings(ini, saved);
     EXPECT_EQ(ini.Get("Quill", "Target"), "linux");
     Settings back;
-    ApplySettings(ParseIni(IniText(ini)), back);
+    ApplySettings(ParseIni(IniText(ini), 1251), back);
     EXPECT_EQ(back.target, Target::Linux);
 }
 
-TEST(SettingsFile, BytesThatAreNotTextAreRefusedWithTheLine) {
-    struct Case {
-        std::string bytes;
-        std::string message;
-    };
-    const Case cases[] = {
-        {"[Quill]\r\nText=\xCF\xF0\xE8\r\n", "The settings file is not UTF-8 text: a malformed byte on line 2."},
-        {"[Quill]\nQuill=a\0b\n"s, "The settings file holds a NUL byte on line 2: it is not a text file."},
-        {"\xC0\x80", "The settings file is not UTF-8 text: a malformed byte on line 1."},   // overlong
-        {"\xED\xA0\x80", "The settings file is not UTF-8 text: a malformed byte on line 1."},  // surrogate
-        {"ok\n\xE2\x82", "The settings file is not UTF-8 text: a malformed byte on line 2."},  // cut short
-    };
-    for (const Case& c : cases) {
+TEST(SettingsFile, ANulByteIsRefusedWithTheLine) {
+    for (const std::string& bytes : {"[Quill]\nQuill=a\0b\n"s, "\xFF\xFE[\0\n\0\0\0"s}) {
         try {
-            ParseIni(c.bytes);
-            ADD_FAILURE() << c.message;
+            ParseIni(bytes, 1251);
+            ADD_FAILURE() << bytes;
         } catch (const SettingsFileError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(std::string(e.what()), "The settings file holds a NUL byte on line 2: it is not a text file.");
         }
     }
+}
+
+TEST(SettingsFile, TheEncodingReadIsReported) {
+    TempDir dir;
+    const std::string path = dir / "notepad.ini";
+    test::WriteFileBytes(path, "[Quill]\r\nQuill=\xCC\xEE\xFF\r\n");
+    Settings loaded;
+    EXPECT_EQ(LoadSettingsFile(path, loaded, 1251), "windows-1251");
+    EXPECT_EQ(loaded.quill_name, "Моя");
+    // Saved again, the file is UTF-8 and keeps what it held.
+    SaveSettingsFile(path, loaded, 1251);
+    EXPECT_EQ(LoadSettingsFile(path, loaded, 1251), "UTF-8");
+    EXPECT_EQ(loaded.quill_name, "Моя");
 }
 
 TEST(SettingsFile, SavingOverAFileKeepsItsOtherSectionsAndKeys) {
@@ -233,9 +239,10 @@ TEST(SettingsFile, FileErrorsAndNonTextFilesLeaveTheDiskAsItWas) {
     EXPECT_THROW(LoadSettingsFile(dir / "missing.ini", settings), FileError);
     EXPECT_THROW(SaveSettingsFile(dir / "no" + kDelim + "such.ini", settings), FileError);
     const std::string binary = dir / "picture.ini";
-    test::WriteFileBytes(binary, "\x89PNG\r\n\x1A\n");
+    const std::string png = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s;
+    test::WriteFileBytes(binary, png);
     EXPECT_THROW(SaveSettingsFile(binary, settings), SettingsFileError);
-    EXPECT_EQ(ReadFile(binary), "\x89PNG\r\n\x1A\n");
+    EXPECT_EQ(ReadFile(binary), png);
 }
 
 }  // namespace

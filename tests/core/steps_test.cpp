@@ -72,6 +72,63 @@ TEST_F(StepsFixture, AnExistingFolderIsDeletedOnlyAfterYes) {
     }
 }
 
+// A tree that could grow past the bound is refused before the old folder is
+// deleted or anything is made: 10 × 10 would be eleven billion folders.
+TEST_F(StepsFixture, ATreeTooLargeIsRefusedBeforeAnythingHappens) {
+    ASSERT_TRUE(CreateFolder(Quill()));
+    test::WriteFileBytes(Quill() + kDelim + "keep.txt", "x");
+    g.settings.count_sub_dir.Set(10);
+    g.settings.count_sub_level.Set(10);
+    EXPECT_FALSE(DoDirs(g));
+    const std::string why = "Слишком большое дерево: ширина 10 и глубина 10 дают больше 20000 папок.";
+    EXPECT_EQ(ui.lines, Lines{why});
+    EXPECT_EQ(ui.messages, Lines{why + "\r\nУменьшите ширину или глубину."});
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_TRUE(Exists(Quill() + kDelim + "keep.txt"));
+}
+
+// Pressed again, the files step replaces its three files; a link in their
+// place is replaced as a link, and what it pointed to stays untouched.
+TEST_F(StepsFixture, TheFilesStepReplacesItsFilesWithoutFollowingLinks) {
+    g.settings.count_sub_level.Set(1);
+    g.settings.phrases = {"a|b"};
+    ASSERT_TRUE(DoDirs(g));
+    DoFiles(g);
+    DoFiles(g);
+    EXPECT_EQ(SplitLines(ReadFile(Quill() + kDelim + "Ответы.txt").substr(3)).size(), 4u);
+#ifndef _WIN32
+    const std::string outside = dir / "outside.txt";
+    test::WriteFileBytes(outside, "keep");
+    std::filesystem::remove(ToPath(Quill() + kDelim + "Ответы.txt"));
+    std::filesystem::create_symlink(ToPath(outside), ToPath(Quill() + kDelim + "Ответы.txt"));
+    DoFiles(g);
+    EXPECT_EQ(ReadFile(outside), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(ToPath(Quill() + kDelim + "Ответы.txt")));
+#endif
+    for (const auto& entry : std::filesystem::directory_iterator(ToPath(Quill())))
+        EXPECT_EQ(FromPath(entry.path().filename()).find(".~"), std::string::npos) << "a temporary file is left";
+}
+
+// With an empty file-name list, pupils still see names: the default ones.
+TEST_F(StepsFixture, AnEmptyFileNameListGivesTheDefaultNames) {
+    g.settings.count_sub_level.Set(1);
+    g.settings.file_names = {};
+    ASSERT_TRUE(DoDirs(g));
+    ui.lines.clear();
+    DoFiles(g);
+    DoBlank(g);
+    EXPECT_EQ(CountLinesStartingWith("Список имен файлов пуст: берем имена по умолчанию."), 2);
+    const Lines defaults = Settings::DefaultFileNames();
+    for (const std::string& line : g.SLAnswer) {
+        if (line.rfind("[", 0) != 0) continue;
+        const std::string name = FileNameOf(line.substr(0, line.size() - 1));
+        EXPECT_NE(name[0], '.') << line;
+        EXPECT_TRUE(std::any_of(defaults.begin(), defaults.end(),
+                                [&](const std::string& d) { return name.rfind(d, 0) == 0; }))
+            << line;
+    }
+}
+
 TEST_F(StepsFixture, RefusalsAndMissingFolders) {
     struct Case {
         const char* what;

@@ -25,10 +25,18 @@ TEST(Text, SplitLinesAtEveryKindOfBreakWithoutAnEmptyLastLine) {
     EXPECT_EQ(SplitLines(""), Lines{});
 }
 
-TEST(Text, LowerCaseCoversLatinAndCyrillic) {
-    EXPECT_EQ(LowerCase(".TXT"), ".txt");
-    EXPECT_EQ(LowerCase("ЁЛКА Ѐ"), "ёлка ѐ");
-    EXPECT_EQ(LowerCase("ПРИВЕТ мир"), "привет мир");
+TEST(Text, LowerCaseBringsEveryCaseFormOfALetterTogether) {
+    const std::pair<const char*, const char*> cases[] = {
+        {".TXT", ".txt"},
+        {"ЁЛКА Ѐ", "ёлка ѐ"},
+        {"ПРИВЕТ мир", "привет мир"},
+        {"ΣΟΦΊΑ σοφίας", "σοφία σοφίασ"},  // final sigma meets the others
+        {"ÄÖÜ ĞŞİ", "äöü ğşİ"},          // İ has no one-letter lower case
+        {"ՋՈՒՐ Ⴀ Ꭰ", "ջուր ⴀ ꭰ"},
+        {"ǅ ǆ Ǆ", "ǆ ǆ ǆ"},
+        {"a\xFF\xC3", "a\xFF\xC3"},      // malformed bytes stay
+    };
+    for (const auto& [text, lower] : cases) EXPECT_EQ(LowerCase(text), lower) << text;
 }
 
 TEST(Text, FormatInsertsArgumentsVerbatim) {

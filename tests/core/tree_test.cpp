@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace quill {
@@ -142,20 +147,75 @@ TEST_F(TreeFixture, CheckPathsRefusesSystemFolders) {
     }
     g.settings.quill_name = "tmp";
     EXPECT_TRUE(CheckPaths(g));
+    // A parent that climbs out of itself is followed to where it really is.
+    g.settings.start_dir = dir.path() + "/../../../../../../../..";
+    g.settings.quill_name = "usr";
+    EXPECT_FALSE(CheckPaths(g));
 #endif
 }
 
-TEST(ForbiddenRunFolder, ComparesTheWholeTextWithItsDelimiter) {
+// Every spelling of a forbidden folder is refused; folders of one's own are not.
+TEST(ForbiddenFolder, ComparesCanonicalPaths) {
+    TempDir dir;
+    const std::string home = HomeFolders().empty() ? std::string() : HomeFolders()[0];
+    ASSERT_FALSE(home.empty());
+    struct Case {
+        std::string folder;
+        bool forbidden;
+    };
+    std::vector<Case> cases = {
+        {home, true},
+        {WithDelim(home), true},
+        {home + kDelim + "." + kDelim, true},
+        {dir.path(), false},
+        {WithDelim(dir.path()), false},
+        {dir / "missing" + kDelim + "deeper", false},
 #ifdef _WIN32
-    EXPECT_TRUE(IsForbiddenRunFolder("C:\\Windows\\"));
-    EXPECT_FALSE(IsForbiddenRunFolder("C:\\windows\\"));
-    EXPECT_FALSE(IsForbiddenRunFolder("C:\\Windows\\x\\"));
+        {"C:\\", true},
+        {"C:/", true},
+        {"\\", true},
+        {"C:\\Windows\\", true},
+        {"c:/WINDOWS", true},
+        {"C:\\Windows\\.", true},
+        {"C:\\Windows.", true},
+        {"C:\\\\Windows\\\\", true},
+        {"C:\\Windows\\System32\\..", true},
+        {"C:\\Users\\..\\Program Files", true},
+        {"C:\\Users", true},
+        {"C:\\uSERS\\", true},
 #else
-    EXPECT_TRUE(IsForbiddenRunFolder("/"));
-    EXPECT_TRUE(IsForbiddenRunFolder("/usr/"));
-    EXPECT_FALSE(IsForbiddenRunFolder("/usr/local/"));
-    EXPECT_FALSE(IsForbiddenRunFolder("/tmp/"));
+        {"/", true},
+        {"//", true},
+        {"/usr", true},
+        {"/usr/", true},
+        {"//usr", true},
+        {"/usr/.", true},
+        {"/./usr//", true},
+        {"/home/teacher/x/../../../usr", true},
+        {"/tmp/../etc", true},
+        {"/bin", true},
+        {"/usr/local", false},
+        {"/tmp", false},
 #endif
+    };
+#ifdef _WIN32
+    // The short name of a forbidden folder, as the system gives it.
+    wchar_t short_name[MAX_PATH] = {};
+    if (GetShortPathNameW(L"C:\\Program Files", short_name, MAX_PATH) > 0)
+        cases.push_back({FromPath(std::filesystem::path(short_name)), true});
+#endif
+    // The folder that holds the home folder holds a forbidden one.
+    const std::string above_home = FromPath(ToPath(home).parent_path());
+    cases.push_back({above_home, true});
+#ifndef _WIN32
+    // A link's own name is not what counts, but where it leads.
+    std::error_code ec;
+    std::filesystem::create_directory_symlink("/usr", ToPath(dir / "to-usr"), ec);
+    ASSERT_FALSE(ec) << ec.message();
+    cases.push_back({dir / "to-usr", true});
+    cases.push_back({dir / "to-usr" + "/local", false});
+#endif
+    for (const Case& c : cases) EXPECT_EQ(IsForbiddenFolder(c.folder), c.forbidden) << c.folder;
 }
 
 TEST(DeleteDirectoryTest, RemovesTheFolderWithEverythingInIt) {
@@ -165,6 +225,37 @@ TEST(DeleteDirectoryTest, RemovesTheFolderWithEverythingInIt) {
     test::WriteFileBytes(dir / "x" + kDelim + "y" + kDelim + "f.txt", "abc");
     EXPECT_TRUE(DeleteDirectory(dir / "x"));
     EXPECT_FALSE(Exists(dir / "x"));
+    EXPECT_FALSE(DeleteDirectory(dir / "x"));
+}
+
+TEST(TreeSize, TheMostFoldersOfASettingDecideBeforeAnythingIsMade) {
+    EXPECT_EQ(MostFolders(7, 4), 2800);
+    EXPECT_EQ(MostFolders(1, 10), 10);
+    EXPECT_EQ(MostFolders(10, 4), 11110);
+    EXPECT_GT(MostFolders(10, 10), kMostFolders);  // cut short, but over the limit
+    EXPECT_GT(MostFolders(4, 7), kMostFolders);
+    EXPECT_LE(MostFolders(7, 5), kMostFolders);
+}
+
+// A tree whose folders differ only in letter case is one tree everywhere:
+// the second spelling is taken, as it is on Windows.
+TEST_F(TreeFixture, NamesDifferingInLetterCaseAreOneFolder) {
+    g.settings.dir_names = {"Дом", "дом", "ΣΟΦΊΑ", "σοφία"};
+    MakeTree(g, dir.path(), 4, 4, 1);
+    EXPECT_EQ(g.SLDirs.size(), 2u);
+    EXPECT_EQ(ListVisibleSubfolders(dir.path()).size(), 2u);
+}
+
+TEST_F(TreeFixture, DotNamesAreLeftOutOfTheListAndCostNoPlace) {
+    // Drawn, "." or ".." would waste the one attempt two times out of three.
+    g.settings.dir_names = {".", "..", "a"};
+    for (int run = 0; run < 10; ++run) {
+        TempDir fresh;
+        g.SLDirs.clear();
+        g.made.clear();
+        MakeTree(g, fresh.path(), 1, 1, 1);
+        EXPECT_EQ(g.SLDirs, Lines{fresh / "a"});
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Fuzz target of the settings-file reader: any bytes either load or are
-// refused with SettingsFileError, and what loads writes back to the same file.
+// refused with SettingsFileError (read as UTF-8, UTF-16 or windows-1251),
+// and what loads writes back to the same file.
 #include "core/settings_file.h"
 
 #include <cstddef>
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     quill::IniFile ini;
     try {
-        ini = quill::ParseIni(bytes);
+        ini = quill::ParseIni(bytes, 1251);
     } catch (const quill::SettingsFileError&) {
         return 0;
     }
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quill::ApplySettings(ini, settings);
 
     // Written and read again, a file gives back the same sections and keys.
-    const quill::IniFile again = quill::ParseIni(quill::IniText(ini));
+    const quill::IniFile again = quill::ParseIni(quill::IniText(ini), 1251);
     if (again.sections.size() != ini.sections.size()) std::abort();
     for (std::size_t s = 0; s < ini.sections.size(); ++s) {
         if (again.sections[s].name != ini.sections[s].name) std::abort();

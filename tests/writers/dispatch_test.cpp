@@ -39,10 +39,22 @@ TEST_F(DispatchFixture, VideoFileHoldsTheTextFileBytes) {
     EXPECT_EQ(ReadFile(dir / "a.txt"), ReadFile(dir / "a.mp4"));
 }
 
-TEST_F(DispatchFixture, WritingOverAFileReplacesItWhole) {
-    test::WriteFileBytes(dir / "a.txt", std::string(5000, 'x'));
-    SaveFragmentFile({"", dir / "a.txt", "", 0}, env);
-    EXPECT_EQ(ReadFile(dir / "a.txt"), "\xEF\xBB\xBFЭТО ПРОСТОЙ ТЕКСТОВЫЙ ФАЙЛ.\r\n\r\n");
+// Every chain file and decoy is made new: a file or folder already at its
+// path is never written over, whatever the kind.
+TEST_F(DispatchFixture, AnExistingEntryIsNeverWrittenOver) {
+    ASSERT_TRUE(CreateFolder(dir / "folder.htm"));
+    for (const char* name : {"a.txt", "a.mp4", "a.htm", "a.png", "a.bmp", "a.docx", "a.rtf", "a.exe", "folder.htm"}) {
+        const std::string path = dir / name;
+        if (!FolderExists(path)) test::WriteFileBytes(path, std::string(5000, 'x'));
+        try {
+            SaveFragmentFile({"x", path, "y", 1}, env);
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+        if (FolderExists(path)) continue;
+        EXPECT_EQ(ReadFile(path), std::string(5000, 'x')) << name;
+    }
+    EXPECT_FALSE(FolderHasEntries(dir / "folder.htm"));
 }
 
 TEST_F(DispatchFixture, AFileThatCannotBeCreatedRaisesWithItsPath) {

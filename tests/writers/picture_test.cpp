@@ -10,6 +10,11 @@
 #include "writers/image/text_draw.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
 #include <zlib.h>
 
 #include <filesystem>
@@ -266,21 +271,28 @@ TEST_F(PictureFileFixture, AFileThatCannotBeCreatedRaisesWithItsPath) {
 }
 
 #ifndef _WIN32
-// A disk that fills up in the middle of a picture (/dev/full behind the
-// name): the error names the file, and no half-written file stays behind
+// A disk that fills up in the middle of a picture (a file-size limit on this
+// process): the error names the file, and no half-written file stays behind
 // to be taken for a finished one.
 TEST_F(PictureFileFixture, AFileThatFailsWhileWrittenIsRemoved) {
+    rlimit old_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    rlimit small = old_limit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     for (const char* name : {"full.bmp", "full.png", "full.jpg"}) {
         const std::string path = dir / name;
-        std::filesystem::create_symlink("/dev/full", ToPath(path));
         try {
             SavePicture({"x", path, "y", 1}, env);
             ADD_FAILURE() << "no error raised for " << path;
         } catch (const FileError& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
         }
-        EXPECT_FALSE(std::filesystem::is_symlink(ToPath(path))) << name;
+        EXPECT_FALSE(EntryExists(path)) << name;
     }
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
 }
 #endif
 

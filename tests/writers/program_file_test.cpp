@@ -59,8 +59,9 @@ struct ProgramFileTest : ::testing::Test {
 
 TEST_F(ProgramFileTest, DecoyIsAPlainCopyOfTheFragmentViewer) {
     for (const std::string next : {"", "C:\\next.txt"}) {
-        SaveFragmentFile({"", dir / "decoy.exe", next, 0}, env);
-        EXPECT_EQ(ReadFile(dir / "decoy.exe"), ChainlinkImage());
+        const std::string path = dir / (next.empty() ? "decoy.exe" : "decoy2.exe");
+        SaveFragmentFile({"", path, next, 0}, env);
+        EXPECT_EQ(ReadFile(path), ChainlinkImage());
     }
     const auto placeholders = PlantedResources(dir / "decoy.exe");
     EXPECT_EQ(placeholders, (std::map<std::string, std::string>{
@@ -219,10 +220,10 @@ TEST_F(LinuxProgramFileTest, ChainFilesPlantTheirTextsAsUtf8OverThePlaceholders)
                                                       {"FRAGMENT", c.fragment}, {"INDEX", " "},
                                                       {"NEXTFILENAME", c.next_file}}));
     }
-    // Written again, the file holds one trailer with the new texts.
-    SaveProgramFile({"другой", dir / "first", "", 1}, env);
-    EXPECT_EQ(Planted(dir / "first", LinuxChainlinkImage()).at("FRAGMENT"), "другой");
     EXPECT_TRUE(ui.lines.empty());
+    // A chain file is made new: an existing entry at its path is never written over.
+    EXPECT_THROW(SaveProgramFile({"другой", dir / "first", "", 1}, env), FileError);
+    EXPECT_EQ(Planted(dir / "first", LinuxChainlinkImage()).at("FRAGMENT"), "Мама мыла");
 }
 
 #ifndef _WIN32  // LinuxTextBytes is in the builds that carry the Linux viewers, the native ones
@@ -261,10 +262,12 @@ TEST_F(LinuxProgramFileTest, ImagesThatCannotBePlantedStayPlainCopies) {
     std::string damaged(LinuxChainlinkImage());
     damaged[damaged.size() - 16] = 9;  // the trailer's entry count
     const std::string cut = std::string(LinuxChainlinkImage().substr(0, 2000));
+    int n = 0;
     for (const std::string& image : {std::string("not a program"), damaged, cut}) {
-        WriteCarrier(image, dir / "plain", {{"FRAGMENT", "x"}}, env);
-        EXPECT_EQ(ReadFile(dir / "plain"), image);
-        const auto mode = std::filesystem::status(ToPath(dir / "plain")).permissions();
+        const std::string path = dir / ("plain" + std::to_string(++n));
+        WriteCarrier(image, path, {{"FRAGMENT", "x"}}, env);
+        EXPECT_EQ(ReadFile(path), image);
+        const auto mode = std::filesystem::status(ToPath(path)).permissions();
         EXPECT_EQ(mode & std::filesystem::perms::all, static_cast<std::filesystem::perms>(0755));
     }
     EXPECT_TRUE(ui.lines.empty());

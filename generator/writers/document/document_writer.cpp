@@ -7,24 +7,9 @@
 #include "writers/document/pdf.h"
 #include "writers/document/rtf.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace quill {
 
 using namespace document;
-
-namespace {
-
-// Removes what a failed write left at `path`, but only a plain file: a
-// folder of that name is not ours to delete.
-void RemoveFailedFile(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path file = ToPath(path);
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) std::filesystem::remove(file, error);
-}
-
-}  // namespace
 
 void WriteDocument(const FragmentRequest& request, DocumentKind kind, int heading_colour, ByteSink& out) {
     const Document document = BuildDocument(request, kind, heading_colour);
@@ -75,12 +60,7 @@ void SaveToDOCFile(const FragmentRequest& request, WriterEnv& env) {
             bytes = memory.Take();
             if (decoy) env.document_cache[cache_key] = bytes;
         }
-        try {
-            WriteWholeFile(request.FileName, bytes);
-        } catch (const FileError&) {
-            if (kind != DocumentKind::Rtf) RemoveFailedFile(request.FileName);
-            throw;
-        }
+        WriteNewFile(request.FileName, bytes);  // removes its own half-written file
     } catch (const FileError&) {
         // The caller judges success by whether the file exists.
     }

@@ -141,8 +141,10 @@ TEST_F(WriterFixture, EveryDocumentHasItsOwnHeadingColourAndTheSharedSheetStaysG
     std::set<int> colours;
     for (int round = 0; round < 12; ++round) {
         for (const auto& k : kinds) {
-            for (const FragmentRequest& request :
-                 {FragmentRequest{"", dir / k.name, "", 0}, FragmentRequest{"истину", dir / k.name, "next.rtf", 1}}) {
+            // Chain files and decoys are new files: each request has its own name.
+            const std::string prefix = std::to_string(round);
+            for (const FragmentRequest& request : {FragmentRequest{"", dir / (prefix + "d" + k.name), "", 0},
+                                                   FragmentRequest{"истину", dir / (prefix + k.name), "next.rtf", 1}}) {
                 const int colour = NextColour();
                 colours.insert(colour);
                 SaveToDOCFile(request, env);
@@ -172,13 +174,12 @@ TEST_F(WriterFixture, DispatchReachesAllThreeInAnyCaseAndSavesNothingElse) {
     }
 }
 
-TEST_F(WriterFixture, WritingOverAFileReplacesItWhole) {
+// Chain files and decoys are made new: a file already there stays as it was.
+TEST_F(WriterFixture, AnExistingFileIsNeverWrittenOver) {
     for (const char* name : {"a.docx", "a.rtf", "a.pdf"}) {
         test::WriteFileBytes(dir / name, std::string(300000, 'x'));
-        SaveToDOCFile({"", dir / name, "", 0}, env);
-        const std::string bytes = ReadFile(dir / name);
-        EXPECT_EQ(bytes.find("xxxx"), std::string::npos) << name;
-        EXPECT_LT(bytes.size(), 300000u) << name;
+        for (const char* fragment : {"", "истину"}) SaveToDOCFile({fragment, dir / name, "", 0}, env);
+        EXPECT_EQ(ReadFile(dir / name), std::string(300000, 'x')) << name;
     }
 }
 

@@ -1,0 +1,27 @@
+// Text files that come from the teacher's own editor (phrase lists, settings
+// files): whatever encoding the editor saved them in, they become UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quill {
+
+struct InputText {
+    std::string text;      // UTF-8, without a byte-order mark
+    std::string encoding;  // what was read: "UTF-8", "UTF-16 LE", "UTF-16 BE" or "windows-N"
+};
+
+// Decodes a text file's bytes:
+//   EF BB BF  UTF-8 (a malformed sequence inside becomes U+FFFD);
+//   FF FE     UTF-16 little-endian; FE FF  UTF-16 big-endian (a lone
+//             surrogate becomes U+FFFD, an odd last byte is dropped);
+//   no mark   UTF-8 when the bytes are well-formed UTF-8, otherwise the ANSI
+//             code page `code_page` (Notepad's "ANSI").
+InputText DecodeInputText(std::string_view bytes, unsigned code_page);
+
+// Reads and decodes the file at `path`. Throws FileError naming the file and
+// the reason when it cannot be read (missing, a folder, no permission).
+InputText ReadInputTextFile(const std::string& path, unsigned code_page);
+
+}  // namespace quill

@@ -1,0 +1,47 @@
+// The file-system calls that differ between operating systems, one source
+// file per system (native_files_posix.cpp, native_files_windows.cpp). Only
+// core/files.cpp and writers/sink.cpp call these; everything else goes
+// through core/files.h.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace quill::native {
+
+// True when an entry of any kind is at `path`: file, folder, link, or a link
+// whose target is missing. A final link is never followed.
+bool EntryExists(const std::filesystem::path& path);
+
+// Opens a new file for writing in binary mode. Fails when any entry is
+// already at `path`, a link included (which is never followed), so a write
+// can never land outside the folder it names. Returns null and sets `error`
+// (an errno value: EEXIST when taken) when it cannot.
+std::FILE* OpenNewFile(const std::filesystem::path& path, int& error);
+
+// Renames `from` to `to`, replacing a file or link at `to` (the link itself,
+// not its target). False and `error` (an errno value) when it cannot.
+bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to, int& error);
+
+// Deletes the folder `path` with everything in it. Never leaves the tree: a
+// symbolic link, junction or mount point inside it (or `path` itself being
+// one) is removed as a link or left in place, never entered. True when
+// nothing is left at `path`.
+bool DeleteTree(const std::filesystem::path& path);
+
+// Names of the sub-folders of `path` in listing order, leaving out hidden
+// ones (a leading dot on POSIX, the hidden or system attribute on Windows)
+// and folders reached through a link. Empty when it cannot be listed.
+std::vector<std::filesystem::path> ListPlainSubfolders(const std::filesystem::path& path);
+
+// The absolute form of `path` with ".", "..", repeated and mixed delimiters
+// resolved; the part that exists is resolved as the system sees it (links on
+// POSIX; short 8.3 names on Windows). No trailing delimiter except on a root.
+std::filesystem::path FullPath(const std::filesystem::path& path);
+
+// The user's home folders: where the system says it is, and (POSIX) $HOME
+// when that differs. Empty when nothing is known.
+std::vector<std::filesystem::path> HomeFolders();
+
+}  // namespace quill::native

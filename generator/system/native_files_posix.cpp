@@ -1,0 +1,120 @@
+#include "native_files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace quill::native {
+
+namespace {
+
+// Deletes the entry `name` of the folder open as `parent`. Folders on the
+// tree's own device are emptied first; a folder on another device (a mount
+// point) is left whole, and a link is unlinked, never entered.
+bool DeleteAt(int parent, const char* name, dev_t device) {
+    struct stat st;
+    if (fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return unlinkat(parent, name, 0) == 0;
+    if (st.st_dev != device) return false;
+    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string child = entry->d_name;
+        if (child == "." || child == "..") continue;
+        ok = DeleteAt(fd, child.c_str(), device) && ok;
+    }
+    closedir(dir);
+    return ok && unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
+}  // namespace
+
+bool EntryExists(const fs::path& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::FILE* OpenNewFile(const fs::path& path, int& error) {
+    // O_EXCL with O_CREAT fails on any existing entry, a dangling link too.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        error = errno;
+        close(fd);
+        unlink(path.c_str());
+    }
+    return file;
+}
+
+bool RenameReplacing(const fs::path& from, const fs::path& to, int& error) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    error = errno;
+    return false;
+}
+
+bool DeleteTree(const fs::path& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    const fs::path parent = path.has_relative_path() ? path.parent_path() : path;
+    const int fd = open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = DeleteAt(fd, path.filename().c_str(), st.st_dev);
+    close(fd);
+    return ok;
+}
+
+std::vector<fs::path> ListPlainSubfolders(const fs::path& path) {
+    std::vector<fs::path> names;
+    std::error_code ec;
+    fs::directory_iterator it(path, ec);
+    if (ec) return names;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        std::error_code type_ec;
+        const fs::path name = it->path().filename();
+        if (it->is_symlink(type_ec) || !it->is_directory(type_ec)) continue;
+        if (!name.empty() && name.native()[0] != '.') names.push_back(name);
+    }
+    return names;
+}
+
+fs::path FullPath(const fs::path& path) {
+    std::error_code ec;
+    fs::path full = fs::absolute(path, ec);
+    if (ec) full = path;
+    full = fs::weakly_canonical(full, ec).lexically_normal();
+    if (full.has_relative_path() && !full.has_filename()) full = full.parent_path();
+    return full;
+}
+
+std::vector<fs::path> HomeFolders() {
+    std::vector<fs::path> homes;
+    std::string buffer(16384, '\0');
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        homes.emplace_back(found->pw_dir);
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/' && (homes.empty() || homes[0] != home))
+        homes.emplace_back(home);
+    return homes;
+}
+
+}  // namespace quill::native

@@ -1,0 +1,168 @@
+#include "native_files.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace quill::native {
+
+namespace {
+
+int ErrnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME: return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_WRITE_PROTECT: return EROFS;
+        case ERROR_DIRECTORY: return ENOTDIR;
+        case ERROR_DIR_NOT_EMPTY: return ENOTEMPTY;
+        default: return EIO;
+    }
+}
+
+// Wine removes the target of a folder link (when empty) instead of the link
+// itself, so under Wine a link is left in place rather than removed.
+bool LinksCanBeRemoved() {
+    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return !wine;
+}
+
+bool RemoveLink(const std::wstring& path, DWORD attributes) {
+    if (!LinksCanBeRemoved()) return false;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(path.c_str()) : DeleteFileW(path.c_str());
+}
+
+bool DeleteFileEntry(const std::wstring& path, DWORD attributes) {
+    // The shell's delete removes read-only files too.
+    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    return DeleteFileW(path.c_str());
+}
+
+bool DeleteEntry(const std::wstring& path, DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveLink(path, attributes);  // never entered
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileEntry(path, attributes);
+    bool ok = true;
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            ok = DeleteEntry(path + L"\\" + name, data.dwFileAttributes) && ok;
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    return ok && RemoveDirectoryW(path.c_str());
+}
+
+std::wstring Trimmed(std::wstring path) {
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+bool EntryExists(const fs::path& path) {
+    // The attributes of a link are its own: GetFileAttributesW does not follow it.
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::FILE* OpenNewFile(const fs::path& path, int& error) {
+    // CREATE_NEW fails on any existing entry; FILE_FLAG_OPEN_REPARSE_POINT
+    // keeps it from following a final link and creating its target.
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = ErrnoOf(GetLastError());
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "wb");
+    if (!file) {
+        error = EIO;
+        if (fd >= 0) _close(fd);
+        else CloseHandle(handle);
+        DeleteFileW(path.c_str());
+    }
+    return file;
+}
+
+bool RenameReplacing(const fs::path& from, const fs::path& to, int& error) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    error = ErrnoOf(GetLastError());
+    return false;
+}
+
+bool DeleteTree(const fs::path& path) {
+    const std::wstring full = Trimmed(path.wstring());
+    const DWORD attributes = GetFileAttributesW(full.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    return DeleteEntry(full, attributes);
+}
+
+std::vector<fs::path> ListPlainSubfolders(const fs::path& path) {
+    std::vector<fs::path> names;
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW((path / L"*.*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    constexpr DWORD kLeftOut = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_REPARSE_POINT;
+    do {
+        const std::wstring name = data.cFileName;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & kLeftOut) && name != L"." &&
+            name != L"..")
+            names.emplace_back(name);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
+fs::path FullPath(const fs::path& path) {
+    const std::wstring input = path.wstring();
+    DWORD size = GetFullPathNameW(input.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    size = GetFullPathNameW(input.c_str(), size, full.data(), nullptr);
+    full.resize(size);
+    full = Trimmed(full);
+    // Long names for the part that exists: GetLongPathNameW needs an existing path.
+    std::wstring head = full, tail;
+    for (;;) {
+        const DWORD n = GetLongPathNameW(head.c_str(), nullptr, 0);
+        if (n > 0) {
+            std::wstring longer(n, L'\0');
+            const DWORD m = GetLongPathNameW(head.c_str(), longer.data(), n);
+            if (m > 0 && m < n) {
+                longer.resize(m);
+                return fs::path(Trimmed(longer + tail));
+            }
+        }
+        const size_t cut = head.find_last_of(L'\\');
+        if (cut == std::wstring::npos || cut < 3) break;
+        tail = head.substr(cut) + tail;
+        head.resize(cut);
+    }
+    return fs::path(full);
+}
+
+std::vector<fs::path> HomeFolders() {
+    wchar_t buffer[MAX_PATH] = {};
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, buffer)) && buffer[0])
+        return {fs::path(buffer)};
+    return {};
+}
+
+}  // namespace quill::native

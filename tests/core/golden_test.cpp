@@ -1,0 +1,107 @@
+// A seed is a teacher's variant code: with the same settings it must give
+// the same exercise on every system and in every later version. These keys
+// pin it: the answer key and the list of files of a few seeds and settings,
+// paths relative to the exercise folder with "/" between components. Any
+// change to what a code produces fails here (pictures may change their
+// looks; which files exist, their paths and what they say may not).
+//
+// After a deliberate change (which breaks every code handed out before),
+// write the new keys with QUILL_WRITE_GOLDEN=<folder> and commit them.
+#include "core/files.h"
+#include "core/generator.h"
+#include "core/run.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+#include "writers/sink.h"
+
+#include "embedded/golden_default.h"
+#include "embedded/golden_groups_10_30.h"
+#include "embedded/golden_wide_shallow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace quill {
+namespace {
+
+using test::RecordingUi;
+using test::TempDir;
+
+// `path` relative to `root` (which ends in a delimiter), with "/" between components.
+std::string Relative(const std::string& path, const std::string& root) {
+    std::string relative = path.rfind(root, 0) == 0 ? path.substr(root.size()) : path;
+    std::replace(relative.begin(), relative.end(), kDelim, '/');
+    return relative;
+}
+
+// The answer key (every path in it made relative), then every folder ("/"
+// at the end) and file of the exercise, sorted.
+std::string GoldenText(const Generator& g) {
+    const std::string root = g.Quill;
+    std::string text = "# answer key\n";
+    for (std::string line : g.SLAnswer) {
+        for (size_t at; (at = line.find(root)) != std::string::npos;) {
+            const size_t end = line.find(']', at);
+            line.replace(at, end - at, Relative(line.substr(at, end - at), root));
+        }
+        text += line + "\n";
+    }
+    Lines entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ToPath(root)))
+        entries.push_back(Relative(FromPath(entry.path()), root) + (entry.is_directory() ? "/" : ""));
+    std::sort(entries.begin(), entries.end());
+    text += "# files\n";
+    for (const std::string& entry : entries) text += entry + "\n";
+    return text;
+}
+
+struct GoldenCase {
+    const char* name;
+    std::uint64_t seed;
+    std::function<void(Settings&)> settings;
+    std::string_view expected;
+};
+
+TEST(Golden, AVariantCodeGivesTheSameExercise) {
+    const GoldenCase cases[] = {
+        {"default", 1, [](Settings&) {}, embedded::golden_default()},
+        {"groups_10_30", 2,
+         [](Settings& s) {
+             // The default phrases on lines 10 … 19 and 30 … 39: plans with ".mp4" and ".rtf".
+             const Lines phrases = Settings::DefaultPhrases();
+             s.phrases = Lines(10, "");
+             s.phrases.insert(s.phrases.end(), phrases.begin(), phrases.end());
+             s.phrases.insert(s.phrases.end(), 10, "");
+             s.phrases.insert(s.phrases.end(), phrases.begin(), phrases.end());
+         },
+         embedded::golden_groups_10_30()},
+        {"wide_shallow", 3,
+         [](Settings& s) {
+             s.count_sub_dir.Set(10);
+             s.count_sub_level.Set(2);
+         },
+         embedded::golden_wide_shallow()},
+    };
+    const char* write_to = std::getenv("QUILL_WRITE_GOLDEN");
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        RecordingUi ui;
+        Generator g(ui, c.seed);
+        c.settings(g.settings);
+        ASSERT_EQ(RunOneClick(g, dir / "exercise"), RunOutcome::Finished) << ui.Log();
+        const std::string actual = GoldenText(g);
+        if (write_to) WriteWholeFile(WithDelim(write_to) + c.name + ".txt", actual);
+        // The key files are kept with LF line ends on every system.
+        std::string expected(c.expected);
+        expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+        EXPECT_EQ(actual, expected) << "the exercise of this variant code changed";
+    }
+}
+
+}  // namespace
+}  // namespace quill

@@ -61,12 +61,16 @@ class Window:
     def path_box(self):
         return self.get("text", "Путь к каталогу")
 
-    def focused(self):
+    def focused_accessible(self):
         for acc in descendants(self.app):
             state = acc.getState()
             if state.contains(pyatspi.STATE_FOCUSED) and state.contains(pyatspi.STATE_SHOWING):
-                return acc.getRoleName(), acc.name
+                return acc
         return None
+
+    def focused(self):
+        acc = self.focused_accessible()
+        return (acc.getRoleName(), acc.name) if acc else None
 
     def wait_focus(self, role, name, what):
         wait_for(what, lambda: self.focused() == (role, name))
@@ -82,6 +86,14 @@ class Window:
         each letter to a spare key first, and GTK may read the old keymap."""
         subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode(), env=self.desk.env, check=True)
         self.desk.key("ctrl+v")
+
+    def fill_focused_box(self, text):
+        """Replaces the text of the box that has the keyboard (in a dialog too) by pasting."""
+        box = wait_for("a text box with the keyboard", lambda: (lambda a: a if a and a.getRoleName() == "text"
+                                                                    else None)(self.focused_accessible()))
+        self.desk.key("ctrl+a")
+        self.paste(text)
+        wait_for("the pasted text", lambda: text_of(box) == text)
 
     def type_path(self, path):
         """Replaces the path box's text, as pasting over its selection does."""
@@ -235,8 +247,7 @@ def step_pages_and_settings(desk):
     saved = os.path.join(desk.home, "настройки")
     w.click(w.get("push button", "Save"))
     dialog = w.dialog(pyatspi.ROLE_FILE_CHOOSER, "Save")
-    desk.key("ctrl+a")
-    w.paste(saved)
+    w.fill_focused_box(saved)  # the name box
     w.click(w.get("push button", "Сохранить", dialog))
     def saved_text():
         try:
@@ -253,8 +264,8 @@ def step_pages_and_settings(desk):
         f.write("[Quill]\nDirName=один,два\nCountSubDir=3\n")
     w.click(w.get("push button", "Load"))
     dialog = w.dialog(pyatspi.ROLE_FILE_CHOOSER, "Load")
-    desk.key("ctrl+l")
-    w.paste(mine)
+    desk.key("ctrl+l")  # the location box
+    w.fill_focused_box(mine)
     w.click(w.get("push button", "Открыть", dialog))
     wait_for("the loaded names", lambda: w.find("label", "Имена каталогов [2]:"))
     check(text_of(w.get("text", "Имена каталогов")) == "один\nдва", "Load put the file's names into the list")
@@ -265,12 +276,16 @@ def step_pages_and_settings(desk):
 
 def main():
     with Desktop() as desk:
-        opened = stand_in_file_manager(desk.home)
-        w = Window(desk)
-        start_and_keyboard(desk, w)
-        question_and_run(desk, w, opened)
-        close_during_a_run(desk)
-        step_pages_and_settings(desk)
+        try:
+            opened = stand_in_file_manager(desk.home)
+            w = Window(desk)
+            start_and_keyboard(desk, w)
+            question_and_run(desk, w, opened)
+            close_during_a_run(desk)
+            step_pages_and_settings(desk)
+        except Exception:
+            print("the screen at the failure:", desk.screenshot(os.path.join(SHOTS, "quillgen-failure.png")))
+            raise
     print("All window checks passed.")
 
 

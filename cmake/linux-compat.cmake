@@ -47,7 +47,7 @@ endfunction()
 # The glibc calls of the static C++ runtime that runtime_calls.cpp answers.
 set(QUILL_LINUX_RUNTIME_CALLS
   pthread_create pthread_join pthread_detach pthread_once pthread_key_create __pthread_key_create
-  pthread_key_delete pthread_getspecific pthread_setspecific stat lstat fstat64 arc4random _dl_find_object)
+  pthread_key_delete pthread_getspecific pthread_setspecific stat lstat fstat64 fstatat arc4random _dl_find_object)
 
 function(quill_linux_compat_runtime target)
   target_sources(${target} PRIVATE ${QUILL_LINUX_COMPAT_DIR}/runtime_calls.cpp)

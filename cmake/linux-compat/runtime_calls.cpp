@@ -1,10 +1,11 @@
 // The glibc calls of the static C++ runtime, answered by functions that
 // glibc 2.28 has. libstdc++ and libgcc, built against Debian 12's glibc,
-// call threads (pthread_*, GLIBC_2.34), stat (GLIBC_2.33), arc4random
-// (GLIBC_2.36) and _dl_find_object (GLIBC_2.35); a program that links them
-// statically would not start on Astra Linux SE 1.7. The link wraps each of
-// these names (-Wl,--wrap=NAME, see linux-compat.cmake), so that every call
-// of NAME in the program, the runtime's included, comes to __wrap_NAME here.
+// call threads (pthread_*, GLIBC_2.34), stat (GLIBC_2.33; fstatat too, from our
+// own file code), arc4random (GLIBC_2.36) and _dl_find_object (GLIBC_2.35); a
+// program that links them statically would not start on Astra Linux SE 1.7.
+// The link wraps each of these names (-Wl,--wrap=NAME, see linux-compat.cmake),
+// so that every call of NAME in the program, the runtime's included, comes to
+// __wrap_NAME here.
 #if !defined(__x86_64__)
 #error "The Linux programs are built for x86-64"
 #endif
@@ -35,6 +36,7 @@ int quill_old_pthread_setspecific(pthread_key_t, const void*);
 int quill_old_xstat(int, const char*, struct stat*);
 int quill_old_lxstat(int, const char*, struct stat*);
 int quill_old_fxstat64(int, int, struct stat64*);
+int quill_old_fxstatat(int, int, const char*, struct stat*, int);
 QUILL_OLD_VERSION(quill_old_pthread_create, pthread_create);
 QUILL_OLD_VERSION(quill_old_pthread_join, pthread_join);
 QUILL_OLD_VERSION(quill_old_pthread_detach, pthread_detach);
@@ -46,6 +48,7 @@ QUILL_OLD_VERSION(quill_old_pthread_setspecific, pthread_setspecific);
 QUILL_OLD_VERSION(quill_old_xstat, __xstat);
 QUILL_OLD_VERSION(quill_old_lxstat, __lxstat);
 QUILL_OLD_VERSION(quill_old_fxstat64, __fxstat64);
+__asm__(".symver quill_old_fxstatat,__fxstatat@GLIBC_2.4");
 
 int __wrap_pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {
     return quill_old_pthread_create(thread, attr, start, arg);
@@ -71,6 +74,9 @@ constexpr int kStatVersion = 1;
 int __wrap_stat(const char* path, struct stat* buffer) { return quill_old_xstat(kStatVersion, path, buffer); }
 int __wrap_lstat(const char* path, struct stat* buffer) { return quill_old_lxstat(kStatVersion, path, buffer); }
 int __wrap_fstat64(int fd, struct stat64* buffer) { return quill_old_fxstat64(kStatVersion, fd, buffer); }
+int __wrap_fstatat(int dir, const char* path, struct stat* buffer, int flags) {
+    return quill_old_fxstatat(kStatVersion, dir, path, buffer, flags);
+}
 
 // std::random_device: the kernel's random numbers (getrandom, GLIBC_2.25).
 uint32_t __wrap_arc4random() {

@@ -2,6 +2,7 @@
 #include "core/generator.h"
 #include "core/run.h"
 #include "core/target_paths.h"
+#include "core/text.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 #include "writers/program_file.h"
@@ -70,6 +71,16 @@ TEST(TargetPaths, PlannedFilesAndWhereTheyLand) {
     test::WriteFileBytes(dotted, "ELF");
     EXPECT_FALSE(PlannedFileExists(g, d + "a.txt"));
     EXPECT_EQ(PlaceFile(g, d + "a.txt", NothingReserved), d + "a100.txt");
+
+    // A program made under a plan in other letters' case takes the plan, as
+    // on Windows, though its path on disk is free.
+    g.made.insert(LowerCase(d + "Case.exe"));
+    EXPECT_TRUE(PlannedFileExists(g, d + "case.EXE"));
+#ifndef _WIN32
+    // A link whose target is missing holds its path: the program goes past it.
+    std::filesystem::create_symlink(ToPath(d + "gone"), ToPath(d + "link"));
+    EXPECT_EQ(PlaceFile(g, d + "link.exe", NothingReserved), d + "link100");
+#endif
 }
 
 // Whether a path of the Linux exercise stands for a path of the Windows one:

@@ -95,6 +95,20 @@ class Window:
         self.paste(text)
         wait_for("the pasted text", lambda: text_of(box) == text)
 
+    def press_and_wait_closed(self, button_name, dialog):
+        """Clicks a dialog's button until the dialog has gone. Under load a
+        click can go to a popup of the dialog's text box (its completion
+        list), which it only closes; the next one reaches the button."""
+        button, title = self.get("push button", button_name, dialog), dialog.name
+        for _ in range(3):
+            self.click(button)
+            try:
+                return wait_for(f"the dialog {title!r} to close",
+                                lambda: all(w.name != title for w in self.desk.windows(self.process)), timeout=5)
+            except Failure:
+                pass
+        raise Failure(f"{button_name!r} did not close the dialog {title!r}")
+
     def type_path(self, path):
         """Replaces the path box's text, as pasting over its selection does."""
         box = self.path_box()
@@ -248,7 +262,7 @@ def step_pages_and_settings(desk):
     w.click(w.get("push button", "Save"))
     dialog = w.dialog(pyatspi.ROLE_FILE_CHOOSER, "Save")
     w.fill_focused_box(saved)  # the name box
-    w.click(w.get("push button", "Сохранить", dialog))
+    w.press_and_wait_closed("Сохранить", dialog)
     def saved_text():
         try:
             text = open(saved + ".ini", encoding="utf-8-sig", newline="").read()
@@ -266,7 +280,7 @@ def step_pages_and_settings(desk):
     dialog = w.dialog(pyatspi.ROLE_FILE_CHOOSER, "Load")
     desk.key("ctrl+l")  # the location box
     w.fill_focused_box(mine)
-    w.click(w.get("push button", "Открыть", dialog))
+    w.press_and_wait_closed("Открыть", dialog)
     wait_for("the loaded names", lambda: w.find("label", "Имена каталогов [2]:"))
     check(text_of(w.get("text", "Имена каталогов")) == "один\nдва", "Load put the file's names into the list")
     w.screenshot("quillgen-steps.png")

@@ -33,6 +33,21 @@ BENCHMARK_CAPTURE(Document, Pdf, DocumentKind::Pdf, kChainFile)->Unit(benchmark:
 BENCHMARK_CAPTURE(Document, DocxDecoy, DocumentKind::Docx, kDecoy)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Document, RtfDecoy, DocumentKind::Rtf, kDecoy)->Unit(benchmark::kMicrosecond);
 
+// A PDF whose fragment is one word of N characters with no break in it, as
+// a pasted link or a key held down gives: laying it out must take time in
+// proportion to its length, not its square.
+void PdfLongWord(benchmark::State& state) {
+    const quill::FragmentRequest request{std::string(static_cast<std::size_t>(state.range(0)), 'W'), "x.pdf",
+                                         "C:\\next.docx", 1};
+    for (auto _ : state) {
+        quill::MemorySink sink;
+        quill::WriteDocument(request, DocumentKind::Pdf, 1, sink);
+        benchmark::DoNotOptimize(sink.bytes().data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(PdfLongWord)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Complexity();
+
 // Decoys written to disk through the dispatch entry, as a run writes them:
 // with the cache (the writer's own) and with it emptied before every file.
 void DecoyFiles(benchmark::State& state, const char* name, bool cached) {

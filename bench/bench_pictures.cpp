@@ -44,6 +44,30 @@ BENCHMARK_CAPTURE(Encode, bmp, PictureFormat::Bmp)->DenseRange(0, kBackgroundCou
 BENCHMARK_CAPTURE(Encode, png, PictureFormat::Png)->DenseRange(0, kBackgroundCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Encode, jpg, PictureFormat::Jpeg)->DenseRange(0, kBackgroundCount - 1)->Unit(benchmark::kMillisecond);
 
+// Laying out the texts alone: a chain file whose texts fit, one with a
+// 300-character path (wrapped), and one whose fragment of N bytes is
+// set smaller and cut at the smallest size.
+void LayOut(benchmark::State& state, const FragmentRequest& request) {
+    for (auto _ : state) benchmark::DoNotOptimize(LayOutPicture(request, "quill.example"));
+}
+BENCHMARK_CAPTURE(LayOut, fits, kChain)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LayOut, path300,
+                  FragmentRequest{"Плохой учитель", "",
+                                  "C:\\Users\\Учитель\\Documents\\Информатика 7Б\\Урок 12 Файловая система\\папка "
+                                  "номер один\\вложенная папка номер два\\ещё одна очень длинная папка\\и последняя "
+                                  "папка\\C:\\Users\\Учитель\\Documents\\Информатика 7Б\\Урок 12 Файловая "
+                                  "система\\папка\\файл.docx",
+                                  1})
+    ->Unit(benchmark::kMicrosecond);
+void LayOutLongFragment(benchmark::State& state) {
+    std::string fragment;
+    while (fragment.size() < static_cast<std::size_t>(state.range(0))) fragment += "слово ";
+    const FragmentRequest request{fragment, "", "C:\\a\\b.png", 1};
+    for (auto _ : state) benchmark::DoNotOptimize(LayOutPicture(request, "quill.example"));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(LayOutLongFragment)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Complexity();
+
 void DrawBackgrounds(benchmark::State& state) {
     for (auto _ : state)
         for (int n = 0; n < kBackgroundCount; ++n) benchmark::DoNotOptimize(DrawBackground(n));

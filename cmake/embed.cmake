@@ -1,7 +1,20 @@
 # Turns a file into C++ source at build time:
-#   cmake -DINPUT=file -DOUTPUT=out.cpp -DNAME=symbol -P embed.cmake
-# The source defines quill::embedded::NAME(), which returns the file's bytes.
-file(READ "${INPUT}" hex HEX)
+#   cmake -DINPUT=file -DOUTPUT=out.cpp -DNAME=symbol [-DGZIP=ON] -P embed.cmake
+# The source defines quill::embedded::NAME(), which returns the file's bytes,
+# or with GZIP their gzip stream.
+if(GZIP)
+  set(packed "${OUTPUT}.gz")
+  file(ARCHIVE_CREATE OUTPUT "${packed}" PATHS "${INPUT}" FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)
+  file(READ "${packed}" hex HEX)
+  file(REMOVE "${packed}")
+  # Bytes 4 to 7 of the gzip header hold the time it was made: zero them, so
+  # that the same file always gives the same program.
+  string(SUBSTRING "${hex}" 0 8 head)
+  string(SUBSTRING "${hex}" 16 -1 rest)
+  set(hex "${head}00000000${rest}")
+else()
+  file(READ "${INPUT}" hex HEX)
+endif()
 string(LENGTH "${hex}" hex_length)
 math(EXPR size "${hex_length} / 2")
 # One string literal per 64 bytes; "\x" escapes never run into the next one.

@@ -7,7 +7,7 @@ set -euo pipefail
 
 BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
-  zlib1g-dev libstb-dev fonts-liberation2
+  zlib1g-dev libstb-dev fonts-liberation2 fonts-dejavu-core
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   libgtk-3-dev
 )

@@ -12,4 +12,9 @@ std::string_view ArialRegular();         // Liberation Sans Regular
 std::string_view ArialBold();            // Liberation Sans Bold
 std::string_view TimesNewRomanRegular(); // Liberation Serif Regular
 
+// DejaVu Sans, for the characters the fonts above lack: symbols, arrows,
+// dingbats, many emoticons. Carried compressed and inflated on first use
+// (safe from any thread); throws std::runtime_error if that fails.
+std::string_view FallbackSans();
+
 }  // namespace quill::fonts

@@ -6,6 +6,7 @@
 
 #include "writers/image/backgrounds.h"
 #include "writers/image/canvas.h"
+#include "writers/image/text_draw.h"
 #include "writers/request.h"
 #include "writers/sink.h"
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace quill {
 
@@ -79,25 +81,69 @@ private:
 // for another credit.
 PictureCache& PicturesOf(WriterEnv& env);
 
-// Paints `request` onto a copy of background `background` with the credit
-// `credit`: the texts at their places, sizes, weights and colours.
+// What a line of a picture shows.
+enum class PictureText { Header, Marker, Fragment, Label, NextPath, Credit };
+
+// One line of text on a picture.
+struct PictureLine {
+    PictureText role = PictureText::Header;
+    std::string text;  // UTF-8
+    int x = 0, y = 0;  // the top-left corner of its cell
+    TextStyle style;
+    bool boxed = true;  // stands on a pale box; the credit does not
+};
+
+inline constexpr int kTextPoints = 20;      // the marker, fragment, label and path, when they fit
+// 12 points (16 pixels, a printed page's body text): still read on a
+// classroom screen; smaller, Cyrillic like "ш" and "щ" runs together.
+inline constexpr int kSmallestPoints = 12;
+inline constexpr int kTextsBottom = 480;    // the boxes end above the credit
+
+// Where the texts of `request` go. The header stands at (50, 10) in 30 pt
+// bold. A fragment's marker word starts at (50, 100) in 20 pt, the fragment
+// (bold) follows, then 36 pixels lower "СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ:" and the
+// next path (bold), each line one pixel below the one before. A text that
+// fits between x = 50 and the right edge stays on one line; a longer one is
+// wrapped to 900 pixels, a path after its delimiters, a fragment between
+// words, anything else between characters, and what follows moves down by
+// the lines added. When the last box would end below kTextsBottom, all four
+// texts are set a point smaller, down to kSmallestPoints; when they still
+// do not fit there, the fragment's last lines are left out (and only if
+// the path alone is too long, its last lines) and `cut` is set. Last come the credit's
+// shadow (black, one pixel right of and below) and the credit (white), in
+// 8 pt at (900, 480), without boxes.
+struct PictureLayout {
+    std::vector<PictureLine> lines;  // in the order they are drawn
+    int points = kTextPoints;        // the size of the marker, fragment, label and path
+    bool cut = false;                // some lines left out
+};
+PictureLayout LayOutPicture(const FragmentRequest& request, std::string_view credit);
+
+// Draws `layout` onto a copy of `background`.
+Canvas PaintPicture(const PictureLayout& layout, const Canvas& background);
+
+// The same for the layout of `request` with the credit `credit`.
 Canvas PaintPicture(const FragmentRequest& request, const Canvas& background, std::string_view credit);
 
 // Encodes `canvas` in `format` into `out`.
 void EncodePicture(const Canvas& canvas, PictureFormat format, ByteSink& out);
 
 // The bytes of the picture file for `request` in `format` on background
-// `background` (0 … 11), from the cache of `env`.
-void WritePictureOn(const FragmentRequest& request, PictureFormat format, int background, WriterEnv& env, ByteSink& out);
+// `background` (0 … 11), from the cache of `env`. Returns false when texts
+// had to be cut (PictureLayout::cut).
+bool WritePictureOn(const FragmentRequest& request, PictureFormat format, int background, WriterEnv& env, ByteSink& out);
 
 // The same with the background drawn from `env.random` (Random(12), the only
 // number drawn). Returns the background number.
 int WritePicture(const FragmentRequest& request, PictureFormat format, WriterEnv& env, ByteSink& out);
 
-// Writes `request.FileName` in the format its extension names, creating or
-// replacing it; the background is drawn before the file is created. Throws
-// FileError; a file left half-written by an error is removed, so that it
-// is not taken for a finished one. Any other extension writes nothing.
+// Writes `request.FileName` in the format its extension names, as a new
+// file; the background is drawn before the file is created. Throws
+// FileError (also when an entry is already there, which stays as it was);
+// a file left half-written by an error is removed, so that it
+// is not taken for a finished one. Any other extension writes nothing. A
+// picture whose texts had to be cut is written, and env.ui logs
+// "ОШИБКА: текст не поместился на картинке: " with its path.
 void SavePicture(const FragmentRequest& request, WriterEnv& env);
 
 }  // namespace quill

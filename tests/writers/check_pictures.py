@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Checks the picture files that picture_samples writes with independent
-decoders: Pillow (zlib, libjpeg) for the pixels, cjpeg for the JPEG tables.
+decoders: Pillow (zlib, libjpeg) for the pixels, cjpeg for the JPEG tables,
+and reads texts back by comparing each glyph with FreeType's rendering
+(through Pillow) of the same fonts.
 
     check_pictures.py PATH_TO_picture_samples
 """
@@ -12,10 +14,19 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image, ImageChops, ImageStat
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont, ImageStat
 
 BOX = (255, 255, 230)
 W, H = 1000, 500
+TEXTS_BOTTOM = 480  # the boxes end above the credit
+ROLE_FRAGMENT, ROLE_NEXT = 2, 4
+LIBERATION = "/usr/share/fonts/truetype/liberation2/LiberationSans-%s.ttf"
+DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+# What the samples hold beyond Liberation Sans: drawn from DejaVu Sans, or
+# (no font has it) as U+FFFD from DejaVu Sans; a tab as a blank.
+SECOND_FONT = {"✓", "★", "😀", "\ufffd"}
+SHOWN_AS = {"🍎": "\ufffd"}
+BLANKS = " \t"
 
 # The standard quantisation tables (JPEG Annex K), in natural order.
 STD_LUMA = [16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55,
@@ -78,6 +89,65 @@ def check_box(pixels, box, name):
     check(bare > (x1 - x0) * (y1 - y0) // 2, f"{name}: box {box} is mostly not the box colour")
 
 
+class GlyphReader:
+    """Reads a line back glyph by glyph: at each pen position the layout
+    gives, the glyph drawn is compared with FreeType's rendering of every
+    character of the picture (and of the empty box of a missing glyph), the
+    neighbours drawn as expected; the expected character must match best."""
+
+    def __init__(self):
+        self.fonts = {}
+
+    def font(self, ch, line):
+        second = SHOWN_AS.get(ch, ch) in SECOND_FONT
+        key = (second, line["bold"], line["pixels"])
+        if key not in self.fonts:
+            path = DEJAVU if second else LIBERATION % ("Bold" if line["bold"] else "Regular")
+            self.fonts[key] = ImageFont.truetype(path, line["pixels"], layout_engine=ImageFont.Layout.BASIC)
+        return self.fonts[key]
+
+    def render(self, ch, line, pen, box):
+        im = Image.new("L", (box[2] - box[0], box[3] - box[1]), 0)
+        if ch not in BLANKS:
+            ImageDraw.Draw(im).text((pen - box[0], line["baseline"] - box[1]), SHOWN_AS.get(ch, ch), fill=255,
+                                    font=self.font(ch, line), anchor="ls")
+        return im
+
+    @staticmethod
+    def distance(a, b):
+        """0 for the same ink, 1 for ink in different places; blurred, so that
+        the two rasterisers' differences of a pixel weigh little."""
+        a, b = a.filter(ImageFilter.GaussianBlur(0.7)), b.filter(ImageFilter.GaussianBlur(0.7))
+        total = ImageStat.Stat(a).sum[0] + ImageStat.Stat(b).sum[0]
+        return ImageStat.Stat(ImageChops.difference(a, b)).sum[0] / total if total else 0.0
+
+    def misread(self, picture, line, text):
+        """The characters of `text` (the line's text or a changed one) that do
+        not match best where the layout put them: (character, read as)."""
+        x, y, w, h = line["box"]
+        pens = line["pens"]
+        ends = pens[1:] + [x + w]
+        candidates = sorted(set(text) | {"\uffff"})  # U+FFFF: the empty box of a missing glyph
+        ink = ImageChops.invert(picture.getchannel("R"))  # black over the pale box
+        wrong = []
+        for i, (ch, pen, end) in enumerate(zip(text, pens, ends)):
+            if ch in BLANKS:
+                continue
+            box = (max(pen - 3, x), y, min(end + 3, x + w), y + h)
+            ours = ink.crop(box)
+            around = Image.new("L", ours.size, 0)
+            for k in range(max(i - 3, 0), min(i + 4, len(text))):
+                if k != i:
+                    around = ImageChops.lighter(around, self.render(text[k], line, pens[k], box))
+            scores = {c: self.distance(ours, ImageChops.lighter(around, self.render(c, line, pen, box)))
+                      for c in candidates}
+            best = min(scores, key=scores.get)
+            # Cyrillic and Latin "а", "о", "с" … share their glyphs: a tie is a match.
+            if scores[ch] > scores[best] + 0.01 or scores[ch] > 0.3:
+                wrong.append((ch, best))
+        return wrong
+
+
 def main():
     samples = sys.argv[1]
     work = tempfile.mkdtemp(prefix="quill-pictures-")
@@ -119,8 +189,12 @@ def main():
 
         credit = manifest["credit"]
         credit_area = (credit[0], credit[1], credit[2] + 1, credit[3] + 1)  # with the shadow
+        reader = GlyphReader()
+        read_back = {("long300_120", "bmp"), ("long300_120", "png"), ("long300_120", "jpg"),
+                     ("symbols", "png"), ("shrunk", "png")}
         for sample in manifest["samples"]:
             name = sample["name"]
+            lines = sample["lines"]
             bmp = Image.open(f(name + ".bmp"))
             png = Image.open(f(name + ".png"))
             jpg = Image.open(f(name + ".jpg"))
@@ -144,35 +218,57 @@ def main():
             if reference is not None:
                 check({k: list(v) for k, v in tables.items()} == {k: list(v) for k, v in reference.items()},
                       f"{name}.jpg: tables differ from cjpeg -quality 89")
+            # Lines of black text on pale boxes are the hardest for JPEG: a
+            # picture with long texts is allowed a few dB less.
+            floor = 35 if name in ("decoy", "first", "middle", "last") else 30
             quality = psnr(jpg.convert("RGB"), bmp)
-            check(quality >= 35, f"{name}.jpg: PSNR {quality:.1f} dB below 35 dB")
+            check(quality >= floor, f"{name}.jpg: PSNR {quality:.1f} dB below {floor} dB")
+
+            # The whole fragment and the whole next path are laid out, on
+            # boxes inside the picture and above the credit.
+            path_lines = "".join(line["text"] for line in lines if line["role"] == ROLE_NEXT)
+            check(path_lines == sample["next"] or not sample["fragment"], f"{name}: path lines {path_lines!r}")
+            fragment_lines = "".join(line["text"] for line in lines if line["role"] == ROLE_FRAGMENT)
+            squeeze = lambda text: "".join(c for c in text if c not in BLANKS)
+            check(squeeze(fragment_lines) == squeeze(sample["fragment"]), f"{name}: fragment lines {fragment_lines!r}")
+            for line in lines:
+                x, y, w, h = line["box"]
+                check(x >= 0 and x + w <= W and y >= 0 and y + h <= TEXTS_BOTTOM,
+                      f"{name}: box {line['box']} of {line['text']!r} is not inside the picture above the credit")
 
             pixels = bmp.load()
-            for box in sample["boxes"]:
-                check_box(pixels, box, name)
+            for line in lines:
+                check_box(pixels, line["box"], name)
 
             # Outside the boxes and the credit the background is untouched:
-            # a decoy shows nothing else, a long path is neither wrapped nor shrunk.
-            background = Image.open(f"{work}/background{sample['background']}.bmp").load()
-            areas = [clip(b) for b in sample["boxes"]] + [clip(credit_area)]
-            changed = None
-            for y in range(H):
-                for x in range(W):
-                    if pixels[x, y] != background[x, y] and not any(a <= x < c and b <= y < d for a, b, c, d in areas):
-                        changed = changed or (x, y)
-            check(changed is None, f"{name}: pixel {changed} outside the texts differs from the background")
+            # a decoy shows nothing else, and no text runs past its box but
+            # by the pixel or two a glyph may reach beyond its advance.
+            background = Image.open(f"{work}/background{sample['background']}.bmp")
+            changed = ImageChops.difference(bmp, background).convert("L").point(lambda v: 255 if v else 0)
+            for x0, y0, x1, y1 in [clip(line["box"]) for line in lines] + [clip(credit_area)]:
+                ImageDraw.Draw(changed).rectangle((x0 - 2, y0, x1 + 1, y1 - 1), fill=0)
+            check(changed.getbbox() is None, f"{name}: pixels in {changed.getbbox()} outside the texts differ from the background")
 
+            background = background.load()
             x0, y0, x1, y1 = clip(credit_area)
             credit_pixels = [(pixels[x, y], background[x, y]) for y in range(y0, y1) for x in range(x0, x1)]
             check(any(sum(p) > sum(q) + 60 for p, q in credit_pixels), f"{name}: no white credit")
             check(any(sum(p) < sum(q) - 60 for p, q in credit_pixels) or
                   all(sum(q) < 60 for _, q in credit_pixels), f"{name}: no black shadow of the credit")
 
-            if name == "first":
-                last = sample["boxes"][-1]
-                check(last[0] + last[2] > W, "first: the long path was expected to run past the edge")
-                column = [pixels[W - 1, y] for y in range(last[1], last[1] + last[3])]
-                check(BOX in column, "first: the long path's box does not reach the right edge")
+            for ext, im in (("bmp", bmp), ("png", png), ("jpg", jpg)):
+                if (name, ext) not in read_back:
+                    continue
+                picture = im.convert("RGB")
+                for line in lines:
+                    wrong = reader.misread(picture, line, line["text"])
+                    check(not wrong, f"{name}.{ext}: {line['text']!r} reads with {wrong}")
+                if ext == "bmp":
+                    # The reader tells a changed character from the one drawn.
+                    line = next(line for line in lines if line["role"] == ROLE_NEXT)
+                    changed_text = line["text"][:5] + ("Ж" if line["text"][5] != "Ж" else "Ш") + line["text"][6:]
+                    check(reader.misread(picture, line, changed_text),
+                          f"{name}.{ext}: a changed character in {line['text']!r} was read as drawn")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("picture checks:", f"{len(failures)} failures" if failures else "all passed")

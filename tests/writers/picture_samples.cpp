@@ -1,9 +1,10 @@
 // Writes sample picture files and the backgrounds into a folder, with a
 // manifest (manifest.json) of what each should show, for check_pictures.py
-// to verify with independent decoders.
+// to verify with independent decoders and renderers.
 //   picture_samples FOLDER
 #include "core/files.h"
 #include "core/random.h"
+#include "long_texts.h"
 #include "writers/image/backgrounds.h"
 #include "writers/image/encoders.h"
 #include "writers/image/text_draw.h"
@@ -17,16 +18,42 @@ namespace {
 
 using namespace quill;
 
-struct Box {
-    int x, y;
-    std::string text;
-    TextStyle style;
-};
+std::string Json(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
 
-std::string BoxJson(const Box& b) {
-    const TextCell cell = MeasureText(b.text, b.style);
-    return "[" + std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(cell.width) + "," +
+std::string BoxJson(int x, int y, const TextCell& cell) {
+    return "[" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(cell.width) + "," +
            std::to_string(cell.height) + "]";
+}
+
+// A line as the layout placed it: its text, the pen position of each
+// character, the baseline and the font, for a renderer of its own to draw.
+std::string LineJson(const PictureLine& line) {
+    const TextCell cell = MeasureText(line.text, line.style);
+    std::string pens;
+    int pen = line.x;
+    for (const TextCharacter& c : MeasureCharacters(line.text, line.style)) {
+        pens += (pens.empty() ? "" : ",") + std::to_string(pen);
+        pen += c.advance;
+    }
+    return "{\"role\": " + std::to_string(static_cast<int>(line.role)) + ", \"text\": " + Json(line.text) +
+           ", \"box\": " + BoxJson(line.x, line.y, cell) + ", \"baseline\": " + std::to_string(line.y + cell.ascent) +
+           ", \"pixels\": " + std::to_string(PointsToPixels(line.style.points)) +
+           ", \"bold\": " + (line.style.bold ? "true" : "false") + ", \"pens\": [" + pens + "]}";
 }
 
 }  // namespace
@@ -67,26 +94,35 @@ int main(int argc, char** argv) {
         }
 
         const std::string credit = "quill.example";
-        const std::string long_path = "C:\\Users\\Учитель\\Тренажёр\\папка номер один\\вложенная папка номер два\\"
-                                      "ещё одна очень длинная папка\\и последняя\\файл с длинным именем.docx";
         struct Sample {
-            const char* name;
+            std::string name;
             FragmentRequest request;
         };
-        const Sample samples[] = {
+        std::vector<Sample> samples = {
             {"decoy", {"", "", "C:\\ignored.txt", 3}},
-            {"first", {"Плохой учитель преподносит истину", "", long_path, 0}},
+            {"first", {"Плохой учитель преподносит истину", "", test::PathOfLength(60), 0}},
             {"middle", {"ПРОДОЛЖЕНИЕ фразы", "", "D:\\a\\b.png", 2}},
             {"last", {"конец фразы", "", "", 4}},
+            // Characters from the second font, one that no font has, a tab.
+            {"symbols", {"✓ готово ★ 😀 🍎 раз\tдва", "", "C:\\a\\b.png", 1}},
+            // Too long for 20 points: set smaller.
+            {"shrunk", {test::FragmentOfLength(400), "", test::PathOfLength(300), 1}},
         };
-        const TextStyle header{30, true, {}}, label{20, false, {}}, value{20, true, {}};
+        // Paths and fragments of the lengths a class meets, and longer.
+        for (std::size_t path : {60u, 90u, 150u, 300u})
+            for (std::size_t fragment : {1u, 40u, 120u})
+                samples.push_back({"long" + std::to_string(path) + "_" + std::to_string(fragment),
+                                   {test::FragmentOfLength(fragment), "", test::PathOfLength(path), 1}});
+
         Random random(2024);
         WriterEnv env;
         env.random = &random;
         env.credit_address = credit;
-        std::string manifest = "{\"credit\": " + BoxJson({900, 480, credit, {8, false, {}}}) + ", \"samples\": [\n";
-        bool first_sample = true;
-        for (const Sample& s : samples) {
+        const PictureLine credit_line = LayOutPicture({}, credit).lines.back();
+        std::string manifest = "{\"credit\": " + BoxJson(credit_line.x, credit_line.y, MeasureText(credit, credit_line.style)) +
+                               ", \"samples\": [\n";
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const Sample& s = samples[i];
             const Random before = random;
             int number = 0;
             for (const char* ext : {".bmp", ".png", ".jpg"}) {
@@ -98,24 +134,16 @@ int main(int argc, char** argv) {
                 random = before;
                 SavePicture(request, env);  // through the file path as well: must give the same bytes
                 if (sink.bytes() != ReadFile(request.FileName)) {
-                    std::fprintf(stderr, "%s%s: file and memory bytes differ\n", s.name, ext);
+                    std::fprintf(stderr, "%s%s: file and memory bytes differ\n", s.name.c_str(), ext);
                     return 1;
                 }
             }
-            std::vector<Box> boxes = {{50, 10, "ЭТО ГРАФИЧЕСКИЙ ФАЙЛ (ИЗОБРАЖЕНИЕ).", header}};
-            if (!s.request.Fragment.empty()) {
-                boxes.push_back({50, 100, MarkerWord(s.request), label});
-                boxes.push_back({50, 132, s.request.Fragment, value});
-                if (!s.request.NextFileName.empty()) {
-                    boxes.push_back({50, 200, "СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ:", label});
-                    boxes.push_back({50, 232, s.request.NextFileName, value});
-                }
-            }
-            manifest += std::string(first_sample ? "" : ",\n") + "{\"name\": \"" + s.name +
-                        "\", \"background\": " + std::to_string(number) + ", \"boxes\": [";
-            for (std::size_t i = 0; i < boxes.size(); ++i) manifest += (i ? "," : "") + BoxJson(boxes[i]);
-            manifest += "]}";
-            first_sample = false;
+            std::string lines;
+            for (const PictureLine& line : LayOutPicture(s.request, credit).lines)
+                if (line.boxed) lines += (lines.empty() ? "" : ",\n  ") + LineJson(line);
+            manifest += std::string(i ? ",\n" : "") + "{\"name\": \"" + s.name + "\", \"background\": " +
+                        std::to_string(number) + ", \"fragment\": " + Json(s.request.Fragment) +
+                        ", \"next\": " + Json(s.request.NextFileName) + ", \"lines\": [\n  " + lines + "]}";
         }
         manifest += "\n]}\n";
         WriteWholeFile(dir + "manifest.json", manifest);

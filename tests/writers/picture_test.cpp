@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace quill {
 namespace {
@@ -210,15 +211,33 @@ TEST(PicturePaint, EachRoleShowsItsTextsOnly) {
     EXPECT_NE(last.rgb, PaintPicture({"конец", "", "", 0}, Blue(), "q").rgb);  // "НАЧАЛО:" instead
 }
 
-TEST(PicturePaint, ALongPathIsCutAtTheRightEdge) {
-    const std::string path = "C:\\" + std::string(300, 'W') + "\\x.txt";
-    const Canvas canvas = PaintPicture({"f", "", path, 1}, Blue(), "");
-    EXPECT_EQ(canvas.width, 1000);
-    EXPECT_EQ(canvas.height, 500);
-    int box_at_edge = 0;
-    for (int y = 232; y < 263; ++y) box_at_edge += canvas.At(999, y) == kTextBoxColour || canvas.At(999, y).r == canvas.At(999, y).g;
-    EXPECT_EQ(box_at_edge, 31);
-    EXPECT_EQ(ChangedPixels(canvas, 0, 264, 1000, 500), 0);  // not wrapped onto further lines
+// Pictures of an exercise in the default folder with the default phrases,
+// where every text fits on its line: their pixels, on all twelve
+// backgrounds, are those these digests were taken from, so a change to the
+// layout of long texts cannot move a pixel of them.
+TEST(PicturePaint, TextsThatFitKeepTheirPixels) {
+    struct Case {
+        const char* role;
+        FragmentRequest request;
+        std::uint32_t digest;
+    };
+    const Case cases[] = {
+        {"decoy", {"", "", "", 0}, 3294511883u},
+        {"first", {"Плохой учитель", "", "C:\\7class\\school\\temp\\proba12.png", 0}, 2519130180u},
+        {"middle", {" ищет возможности", "", "C:\\7class\\home\\music\\games\\system\\my2\\abc57.docx", 2}, 1790779976u},
+        {"middle, dash and comma", {"- учит её находить.", "", "C:\\7class\\inf\\25\\new.jpg", 3}, 1699457010u},
+        {"last", {" на нём не экономит.", "", "", 4}, 1019287739u},
+    };
+    std::vector<uLong> crcs(std::size(cases), crc32(0, nullptr, 0));
+    for (int n = 0; n < kBackgroundCount; ++n) {
+        const Canvas background = DrawBackground(n);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Canvas canvas = PaintPicture(cases[i].request, background, "quill.example");
+            crcs[i] = crc32(crcs[i], canvas.rgb.data(), static_cast<uInt>(canvas.rgb.size()));
+        }
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(static_cast<std::uint32_t>(crcs[i]), cases[i].digest) << cases[i].role;
 }
 
 TEST(PicturePaint, CreditIsWhiteOverABlackShadow) {

@@ -1,6 +1,5 @@
 #include "writers/document/document_writer.h"
 
-#include "core/errors.h"
 #include "core/files.h"
 #include "core/text.h"
 #include "writers/document/docx.h"
@@ -21,7 +20,9 @@ void WriteDocument(const FragmentRequest& request, DocumentKind kind, int headin
     }
 }
 
-void SaveToDOCFile(const FragmentRequest& request, WriterEnv& env) {
+void SaveToDOCFile(const FragmentRequest& request, WriterEnv& env) { SaveToDOCFileWith(request, env, WriteDocument); }
+
+void SaveToDOCFileWith(const FragmentRequest& request, WriterEnv& env, DocumentWriter write) {
     const std::string extension = LowerCase(ExtensionOf(request.FileName));
     const DocumentKind kind = KindOf(extension);
     const int heading_colour = env.random ? (*env.random)(3) : 0;
@@ -36,16 +37,19 @@ void SaveToDOCFile(const FragmentRequest& request, WriterEnv& env) {
         if (it != env.document_cache.end()) cached = &it->second;
     }
 
+    // The one place no error gets past (file, zlib, font, memory): the caller
+    // judges success by whether the file exists, so every failure ends up as
+    // a missing file or, for an RTF, one left as far as it was written.
     try {
         if (kind == DocumentKind::Rtf && !cached) {
             // Written straight to the file: a failure leaves what was written.
             FileSink file(request.FileName);
             MemorySink copy;
             if (decoy) {
-                WriteDocument(request, kind, heading_colour, copy);
+                write(request, kind, heading_colour, copy);
                 file.Write(copy.bytes());
             } else {
-                WriteDocument(request, kind, heading_colour, file);
+                write(request, kind, heading_colour, file);
             }
             file.Close();
             if (decoy) env.document_cache[cache_key] = copy.Take();
@@ -56,13 +60,12 @@ void SaveToDOCFile(const FragmentRequest& request, WriterEnv& env) {
             bytes = *cached;
         } else {
             MemorySink memory;
-            WriteDocument(request, kind, heading_colour, memory);
+            write(request, kind, heading_colour, memory);
             bytes = memory.Take();
             if (decoy) env.document_cache[cache_key] = bytes;
         }
         WriteNewFile(request.FileName, bytes);  // removes its own half-written file
-    } catch (const FileError&) {
-        // The caller judges success by whether the file exists.
+    } catch (...) {
     }
 }
 

@@ -118,7 +118,7 @@ std::string EscapeXml(std::string_view text) {
             case U'>': out += "&gt;"; break;
             case U'"': out += "&quot;"; break;
             default:
-                if ((c < 0x20 && c != U'\t') || c == 0xFFFE || c == 0xFFFF || c == 0xFFFD) break;
+                if ((c < 0x20 && c != U'\t') || c == 0xFFFE || c == 0xFFFF) break;
                 AppendUtf8(out, c);
         }
     }

@@ -11,7 +11,9 @@ namespace quill::document {
 
 // `text` made safe for XML character data and attribute values: "&", "<",
 // ">" and the double quote become references; characters that XML 1.0 does
-// not allow (control characters other than tab, invalid UTF-8) are dropped.
+// not allow (control characters other than tab, U+FFFE, U+FFFF) are dropped,
+// and so are line breaks, which a run cannot hold. Bytes that are not UTF-8
+// become U+FFFD, which stays, as in the other files.
 std::string EscapeXml(std::string_view text);
 
 // The word/document.xml part of `document`: one left-aligned paragraph per

@@ -65,7 +65,9 @@ Document BuildDocument(const FragmentRequest& request, DocumentKind kind, int he
         if (!request.NextFileName.empty()) {
             AddNL(document, "", kNormalText, 0);
             AddNL(document, "СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ", kNormalText, 0);
+            document.paragraphs.back().keep_with_next = true;
             AddNL(document, request.NextFileName, kNormalBold, 0);
+            document.paragraphs.back().path = true;
         }
     }
     return document;

@@ -77,6 +77,11 @@ struct Paragraph {
     std::string text;  // UTF-8, one line
     int text_style = 0;
     int para_style = 0;
+    // How the PDF export lays it out on pages: a file path is wrapped after
+    // its delimiters and hyphens, never at its blanks; a paragraph kept with
+    // the next one never stands alone at the foot of a page.
+    bool path = false;
+    bool keep_with_next = false;
 };
 
 struct Document {
@@ -97,7 +102,9 @@ DocumentKind KindOf(std::string_view extension);
 // Builds the document of a chain file or decoy: a copy of RVStyle1 whose
 // heading colour is kHeadingColours[heading_colour] (0 … 2), then the header
 // and explanation of `kind`, an empty line, and for a fragment its marker
-// word, the fragment and the next path. A kind of Other gets an empty header.
+// word, the fragment and the next path; the label before the next path is
+// kept with it, and the path is marked as one. A kind of Other gets an
+// empty header.
 Document BuildDocument(const FragmentRequest& request, DocumentKind kind, int heading_colour);
 
 }  // namespace quill::document

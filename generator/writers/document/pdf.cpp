@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "writers/document/subset.h"
 #include "writers/document/unicode.h"
+#include "writers/line_breaks.h"
 
 #include <zlib.h>
 
@@ -48,50 +49,21 @@ std::string Deflate(std::string_view bytes) {
     return out;
 }
 
-// Lines of one paragraph: the text cut at spaces to fit `width`; a word
-// wider than the whole width is cut between characters. Empty text gives
-// one empty line.
-std::vector<std::u32string> Wrap(const Font& font, double size, const std::u32string& text, double width) {
+// Lines of one paragraph: a path after its delimiters and hyphens, other
+// text at its blanks and after delimiters and hyphens inside words; a word
+// with no such place wider than the whole width is cut between characters.
+// Empty text gives one empty line.
+std::vector<std::u32string> Wrap(const Font& font, double size, const std::u32string& text, double width, bool path) {
+    std::vector<long> advances;
+    advances.reserve(text.size());
+    for (char32_t c : text) advances.push_back(font.Advance(font.Glyph(c)));
+    BreakRules rules;
+    rules.at_blanks = !path;
+    rules.after_delimiters = true;
+    rules.after_hyphens = true;
     std::vector<std::u32string> lines;
-    std::u32string line;
-    double line_width = 0;
-    bool open = false;
-    const double space = TextWidth(font, size, U" ");
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = text.find(U' ', start);
-        if (end == std::u32string::npos) end = text.size();
-        std::u32string word = text.substr(start, end - start);
-        double word_width = TextWidth(font, size, word);
-        bool placed = false;
-        if (open) {
-            if (line_width + space + word_width <= width) {
-                line += U' ';
-                line += word;
-                line_width += space + word_width;
-                placed = true;
-            } else {
-                lines.push_back(std::move(line));
-                line.clear();
-            }
-        }
-        if (!placed) {
-            while (word_width > width && word.size() > 1) {
-                std::size_t fit = 1;
-                while (fit < word.size() && TextWidth(font, size, std::u32string_view(word).substr(0, fit + 1)) <= width)
-                    ++fit;
-                lines.push_back(word.substr(0, fit));
-                word.erase(0, fit);
-                word_width = TextWidth(font, size, word);
-            }
-            line = std::move(word);
-            line_width = word_width;
-            open = true;
-        }
-        if (end == text.size()) break;
-        start = end + 1;
-    }
-    lines.push_back(std::move(line));
+    for (const LineRange& line : BreakLines(text, advances, width * font.UnitsPerEm() / size, rules))
+        lines.push_back(text.substr(line.begin, line.end - line.begin));
     return lines;
 }
 
@@ -227,27 +199,57 @@ double TextWidth(const Font& font, double size, std::u32string_view text) {
 }
 
 std::vector<Page> LayOut(const Document& document) {
-    std::vector<Page> pages(1);
+    struct Block {
+        const Font* font;
+        double size, ascent, height;
+        Rgb colour;
+        std::vector<std::u32string> lines;
+        bool keep_with_next;
+    };
+    std::vector<Block> blocks;
     const double width = kPageWidth - 2 * kMargin;
-    const double bottom = kPageHeight - kMargin;
-    double y = kMargin;
     for (const Paragraph& paragraph : document.paragraphs) {
         const TextStyle& style = document.styles.text_styles.at(static_cast<std::size_t>(paragraph.text_style));
         const Font& font = FontOf(style);
         const double size = style.size * kPixelsPerPoint;
-        const double ascent = font.Ascent() * size / font.UnitsPerEm();
-        const double height = (font.Ascent() + font.Descent()) * size / font.UnitsPerEm();
         std::u32string text;
-        for (char32_t c : DecodeUtf8(paragraph.text))
-            if (c >= 0x20 && c != 0x7F) text += c;  // controls have no glyph; a tab is not laid out
-        for (std::u32string& line : Wrap(font, size, text, width)) {
-            if (y + height > bottom && !pages.back().lines.empty()) {
+        for (char32_t c : DecodeUtf8(paragraph.text)) {
+            if (c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f')
+                text += U' ';  // a tab or line break inside one paragraph reads as a space
+            else if (c >= 0x20 && c != 0x7F)
+                text += c;  // other controls have no glyph
+        }
+        blocks.push_back({&font, size, font.Ascent() * size / font.UnitsPerEm(),
+                          (font.Ascent() + font.Descent()) * size / font.UnitsPerEm(), style.colour,
+                          Wrap(font, size, text, width, paragraph.path), paragraph.keep_with_next});
+    }
+
+    std::vector<Page> pages(1);
+    const double bottom = kPageHeight - kMargin;
+    double y = kMargin;
+    bool page_empty = true;  // nothing placed on the page yet, empty lines included
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        Block& block = blocks[b];
+        // A paragraph kept with the next goes to a new page with it when
+        // the next one's first line would not follow on this page.
+        const double kept = b + 1 < blocks.size()
+                                ? static_cast<double>(block.lines.size()) * block.height + blocks[b + 1].height
+                                : 0;
+        if (block.keep_with_next && kept > 0 && !page_empty && y + kept > bottom && kMargin + kept <= bottom) {
+            pages.emplace_back();
+            y = kMargin;
+            page_empty = true;
+        }
+        for (std::u32string& line : block.lines) {
+            if (y + block.height > bottom && !page_empty) {
                 pages.emplace_back();
                 y = kMargin;
             }
             // Empty lines take their height but draw nothing.
-            if (!line.empty()) pages.back().lines.push_back({&font, size, style.colour, kMargin, y + ascent, std::move(line)});
-            y += height;
+            if (!line.empty())
+                pages.back().lines.push_back({block.font, block.size, block.colour, kMargin, y + block.ascent, std::move(line)});
+            y += block.height;
+            page_empty = false;
         }
     }
     return pages;

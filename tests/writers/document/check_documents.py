@@ -94,6 +94,11 @@ class Documents(unittest.TestCase):
         with zipfile.ZipFile(path) as package:
             self.assertIn(b'w:lang w:val="ru-RU"', package.read("word/styles.xml"))
 
+    def test_docx_keeps_the_replacement_character(self):
+        fragment = "знак \ufffd на месте"
+        got = self.docx_paragraphs(self.write("r.docx", fragment, NEXT, 1))
+        self.assertEqual(got[3][0], fragment)
+
     # --- RTF --------------------------------------------------------------
     def rtf_paragraphs(self, path):
         """Paragraph texts and colours as unrtf reads them."""
@@ -173,6 +178,30 @@ class Documents(unittest.TestCase):
                 self.assertGreaterEqual(y0, margin - 0.01, word)
         all_text = re.sub(r"Страница\d+из3", "", "".join(run("pdftotext", str(path), "-").decode().split()))
         self.assertIn("".join(fragment.split()), all_text)
+
+    def test_pdf_path_lines_end_at_delimiters_and_a_tab_reads_as_a_space(self):
+        path = ("C:\\Users\\Учитель\\Documents\\Информатика 7Б класс\\Урок 12 Файловая система\\"
+                "папкаНомер4\\вложенная папка\\следующий файл.docx")
+        pdf = self.write("p.pdf", "раз\tдва", path, 1)
+        lines = [line for line in run("pdftotext", str(pdf), "-").decode().splitlines() if line.strip()]
+        self.assertIn("раз два", lines)
+        start = lines.index("СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ") + 1
+        path_lines = lines[start:lines.index("Страница 1 из 1")]
+        self.assertGreaterEqual(len(path_lines), 2, path_lines)
+        for line in path_lines[:-1]:
+            self.assertTrue(line.endswith("\\"), path_lines)
+        self.assertEqual("".join(path_lines), path)
+
+    def test_pdf_label_and_path_share_a_page(self):
+        """A fragment that ends near the foot of page 2 leaves room for the
+        label alone: the label goes over to page 3 with its path."""
+        fragment = " ".join(("предложение" if i % 3 == 0 else "слово") + str(i) for i in range(399))
+        path = self.write("kept.pdf", fragment, NEXT, 1)
+        pages = self.pdf_check(path)
+        label_pages = [page for page in range(1, pages + 1) if "СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ" in self.page_text(path, page)]
+        path_pages = [page for page in range(1, pages + 1) if NEXT in self.page_text(path, page)]
+        self.assertEqual(len(label_pages), 1)
+        self.assertEqual(label_pages, path_pages)
 
     def test_pdf_renders_at_a4_96_dpi_in_the_styles_colours(self):
         """Poppler's rendering: page size in pixels, and where each colour lies."""

@@ -2,6 +2,7 @@
 #include "writers/document/docx.h"
 #include "writers/document/model.h"
 
+#include "core/errors.h"
 #include "core/files.h"
 #include "core/text.h"
 #include "support/temp_dir.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <set>
 
 namespace quill::document {
@@ -201,6 +204,47 @@ TEST_F(WriterFixture, AFileThatCannotBeWrittenRaisesNothingAndIsMissing) {
     }
 }
 
+// Whatever fails while a document is made (zlib, a font, memory, the file)
+// stays inside the writer: a DOCX or PDF is missing afterwards, an RTF
+// holds what was written before the failure.
+TEST_F(WriterFixture, NoErrorOfAnyKindLeavesTheWriter) {
+    struct Failure {
+        const char* what;
+        DocumentWriter write;
+    };
+    const Failure failures[] = {
+        {"zlib", [](const FragmentRequest&, DocumentKind, int, ByteSink& out) {
+             out.Write("{\\rtf1 half");
+             throw std::runtime_error("compress2 failed");
+         }},
+        {"memory", [](const FragmentRequest&, DocumentKind, int, ByteSink& out) {
+             out.Write("{\\rtf1 half");
+             throw std::bad_alloc();
+         }},
+        {"a font", [](const FragmentRequest&, DocumentKind, int, ByteSink& out) {
+             out.Write("{\\rtf1 half");
+             throw std::runtime_error("not a TrueType font");
+         }},
+        {"the file", [](const FragmentRequest&, DocumentKind, int, ByteSink& out) {
+             out.Write("{\\rtf1 half");
+             throw FileError("the disk is full");
+         }},
+    };
+    for (const Failure& failure : failures) {
+        for (const char* name : {"a.docx", "a.pdf", "a.rtf"}) {
+            const std::string path = dir / name;
+            std::filesystem::remove(ToPath(path));
+            EXPECT_NO_THROW(SaveToDOCFileWith({"истину", path, "b.rtf", 1}, env, failure.write)) << failure.what;
+            if (std::string(name) == "a.rtf") {
+                EXPECT_EQ(ReadFile(path), "{\\rtf1 half") << failure.what;
+            } else {
+                EXPECT_FALSE(Exists(path)) << failure.what << " " << name;
+            }
+        }
+    }
+    EXPECT_TRUE(env.document_cache.empty());
+}
+
 TEST(EscapeXml, MarkupIsEscapedAndCharactersXmlForbidsAreDropped) {
     const struct {
         std::string in, out;
@@ -208,8 +252,8 @@ TEST(EscapeXml, MarkupIsEscapedAndCharactersXmlForbidsAreDropped) {
         {"a<b>&\"c'", "a&lt;b&gt;&amp;&quot;c'"},
         {"Плохой\tучитель", "Плохой\tучитель"},
         {std::string("x\x01y\x1Fz\rw\n", 9), "xyzw"},
-        {"bad \xFF\xC0\x80 bytes", "bad  bytes"},
-        {"emoji 😀", "emoji 😀"},
+        {"bad \xFF\xC0\x80 bytes", "bad \uFFFD\uFFFD\uFFFD bytes"},
+        {"emoji 😀, replacement \uFFFD, not characters \uFFFE\uFFFF", "emoji 😀, replacement \uFFFD, not characters "},
     };
     for (const auto& c : cases) EXPECT_EQ(EscapeXml(c.in), c.out) << c.in;
 }

@@ -53,6 +53,58 @@ TEST(LayOut, ALongFragmentRunsOnToFurtherPages) {
     EXPECT_EQ(LayOut(Document{RVStyle1(), {}}).size(), 1u);
 }
 
+TEST(LayOut, APathBreaksAfterItsDelimitersAndProseAfterHyphensBeforeInsideAWord) {
+    const std::string path = "C:\\Users\\Учитель\\Documents\\Информатика 7Б класс\\Урок 12 Файловая система\\"
+                             "папкаНомер4\\вложенная папка\\ещё одна папка\\следующий файл.docx";
+    const std::string word = "очень-очень-очень-очень-очень-очень-очень-очень-очень-очень-длинное-слово-без-пробелов";
+    const Document document = BuildDocument({"начало " + word + " конец", "a.pdf", path, 1}, DocumentKind::Pdf, 0);
+    std::vector<std::u32string> path_lines, fragment_lines;
+    for (const Page& page : LayOut(document))
+        for (const PlacedText& line : page.lines) {
+            if (line.font != &ArialBoldFont() || line.size > 16 * 96.0 / 72) continue;  // the fragment and the path
+            const bool of_path = DecodeUtf8(path).find(line.text) != std::u32string::npos;
+            (of_path ? path_lines : fragment_lines).push_back(line.text);
+        }
+    ASSERT_GE(path_lines.size(), 2u);
+    std::u32string joined;
+    for (std::size_t i = 0; i < path_lines.size(); ++i) {
+        if (i + 1 < path_lines.size()) {
+            EXPECT_EQ(path_lines[i].back(), U'\\') << i;
+        }
+        joined += path_lines[i];
+    }
+    EXPECT_EQ(joined, DecodeUtf8(path));  // nothing dropped, not even its blanks
+    ASSERT_GE(fragment_lines.size(), 2u);
+    EXPECT_EQ(fragment_lines[0].back(), U'-');
+}
+
+// Tabs and line breaks inside a fragment read as spaces, not as nothing.
+TEST(LayOut, TabsAndLineBreaksBecomeSpaces) {
+    const std::vector<Page> pages = LayOut(Fragment("раз\tдва\nтри\r\nчетыре\x01пять"));
+    bool found = false;
+    for (const PlacedText& line : pages[0].lines) found |= line.text == U"раз два три  четырепять";
+    EXPECT_TRUE(found);
+}
+
+// "СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ" never ends a page without its path, whatever
+// the length of the fragment before it.
+TEST(LayOut, TheLabelStaysOnThePageOfItsPath) {
+    const std::u32string label = DecodeUtf8("СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ");
+    int moved = 0;
+    for (int words = 300; words <= 480; ++words) {
+        const std::vector<Page> pages = LayOut(Fragment(Words(words)));
+        int label_page = -1, path_page = -2;
+        for (std::size_t p = 0; p < pages.size(); ++p)
+            for (const PlacedText& line : pages[p].lines) {
+                if (line.text == label) label_page = static_cast<int>(p);
+                if (line.text == DecodeUtf8("C:\\q\\next.docx")) path_page = static_cast<int>(p);
+            }
+        EXPECT_EQ(label_page, path_page) << words << " words";
+        moved += label_page > 0 && pages[static_cast<std::size_t>(label_page)].lines.front().text == label;
+    }
+    EXPECT_GT(moved, 0);  // some lengths did bring the label to the top of a page
+}
+
 TEST(Footer, CentredAtTheFootOfThePage) {
     for (const auto& [number, count] : {std::pair{1, 1}, std::pair{2, 3}, std::pair{12, 140}}) {
         const PlacedText footer = Footer(number, count);

@@ -494,6 +494,14 @@ GtkWidget* MainWindow::CreateLog() {
     GtkTextIter end;
     gtk_text_buffer_get_end_iter(buffer, &end);
     logEnd_ = gtk_text_buffer_create_mark(buffer, nullptr, &end, FALSE);  // stays at the end
+    // Wrapped lines get their height only when GTK lays them out after the insert, so scrolling to
+    // the mark alone can leave the last line half hidden: follow the end whenever the height grows.
+    GtkAdjustment* vertical = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(scrolled));
+    g_signal_connect(vertical, "changed", G_CALLBACK(+[](GtkAdjustment* adjustment, gpointer) {
+                         gtk_adjustment_set_value(adjustment, gtk_adjustment_get_upper(adjustment) -
+                                                                  gtk_adjustment_get_page_size(adjustment));
+                     }),
+                     nullptr);
     return scrolled;
 }
 

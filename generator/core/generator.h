@@ -11,9 +11,16 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace quill {
+
+// Where the files of a Linux exercise were placed (core/target_paths.h).
+struct PlacedFiles {
+    std::unordered_map<std::string, std::string> disk_of;  // planned path -> path on disk
+    std::unordered_set<std::string> disk_paths;            // every path on disk given out
+};
 
 struct Generator {
     // Seeds the random source from the clock.
@@ -38,6 +45,7 @@ struct Generator {
     RunUi& ui;
     Random random;
     WriterEnv env;            // random and ui point at the two above
+    PlacedFiles placed;       // Linux exercises: planned paths and where they went
 };
 
 }  // namespace quill

@@ -44,6 +44,7 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
         }
     }
     g.ui.AddLog("Начинаем работу... Потребуется некоторое время...");
+    g.env.target = g.settings.target;  // the writers make the programs for it
     // The pictures take the most time: the second core starts on them now.
     PicturesOf(g.env).PrepareAll();
 
@@ -71,7 +72,7 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1) {
     if (chains.failed > 0) g.ui.AddLog(Format("Ошибок создания файла: %d", {std::to_string(chains.failed)}));
     g.files_failed = chains.failed;
     SaveTaskProgram(g.Quill, g.SLTextBegin, g.env);
-    if (!Exists(WithDelim(g.Quill) + "Задания.exe")) ++g.files_failed;
+    if (!Exists(WithDelim(g.Quill) + TaskProgramName(g.env.target))) ++g.files_failed;
 
     g.settings.count_blank.Set(10 * chains.written);
     const DecoyCounts decoys = WriteDecoys(g, Caller::OneClick);

@@ -97,7 +97,9 @@ with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
 assert raw.endswith("\r\n\r\n"), "lines end in CR LF and the section with an empty line"
 ini.read_string(raw)
 q = ini["Quill"]
-assert list(q.keys()) == ["DirName", "FileName", "StartDir", "Quill", "CountSubDir", "CountSubLevel", "Text"], list(q.keys())
+assert list(q.keys()) == ["DirName", "FileName", "StartDir", "Quill", "CountSubDir", "CountSubLevel", "Text",
+                          "Target"], list(q.keys())
+assert q["Target"] == "windows", q["Target"]
 assert q["DirName"] == 'школа,"my docs",x', q["DirName"]
 assert q["Quill"] == "Мой тренажер" and q["CountSubDir"] == "3" and q["CountSubLevel"] == "2"
 assert q["Text"] == '"один два","Сказал ""да"", потом нет"', q["Text"]

@@ -14,6 +14,7 @@
 #include "core/settings_file.h"
 #include "core/task_text.h"
 #include "writers/dispatch.h"
+#include "writers/program_file.h"
 
 #include <filesystem>
 #include <memory>
@@ -79,6 +80,16 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
         return 2;
     } catch (const FileError& e) {
         Print(err, std::string("quillgen-cli: ") + e.what() + "\n");
+        return 2;
+    }
+    // The target named on the command line wins over that of a settings file.
+    if (options.target) g->settings.target = *options.target;
+    if (g->settings.target == Target::Linux && !CarriesLinuxViewers()) {
+        Print(err, std::string("quillgen-cli: ") +
+                       (options.target ? "--target linux" : "the settings file's Target=linux") +
+                       ": a Windows build carries no Linux programs (and a copy from Windows would lose their "
+                       "executable bits); make Linux exercises with quillgen-cli on Linux" +
+                       (options.target ? "" : ", or give --target windows") + "\n");
         return 2;
     }
 

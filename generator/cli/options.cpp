@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "core/settings_file.h"
 #include "writers/code_page.h"
 
 #include <charconv>
@@ -36,6 +37,9 @@ const char* UsageText() {
            "      --codepage N     ANSI code page of the texts planted into programs and of input\n"
            "                       files that are not UTF-8 (default: the system's on Windows,\n"
            "                       else 1251; elsewhere 1251 or 1252)\n"
+           "      --target T       the system the exercise is for: windows (the default) or linux\n"
+           "                       (programs without \".exe\", \"Задания\"); a seed gives the same\n"
+           "                       exercise for both. Only a Linux build makes linux exercises\n"
            "      --               ends the options: what follows is FOLDER\n"
            "  quillgen-cli check [--repair] [--settings FILE | --phrases FILE] [--codepage N] FOLDER\n"
            "      Compares an exercise with the record its run left and lists what changed.\n"
@@ -102,6 +106,14 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             options.code_page = code_page;
+        } else if (!write_file && !check && arg == "--target") {
+            const std::string* v = value_of(arg);
+            if (!v) return std::nullopt;
+            options.target = ParseTarget(*v);
+            if (!options.target) {
+                error = "--target needs windows or linux, not \"" + *v + "\"";
+                return std::nullopt;
+            }
         } else if (!write_file && !check && arg == "--yes") {
             options.yes = true;
         } else if (!write_file && !check && arg == "--replace") {

@@ -1,6 +1,8 @@
 // The command line of quillgen-cli.
 #pragma once
 
+#include "writers/request.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@ struct CliOptions {
     std::string phrases_file;             // --phrases FILE
     std::string answers_dir;              // --answers DIR
     std::string settings_file;            // --settings FILE
+    std::optional<Target> target;         // --target windows|linux (else the settings', else windows)
 
     // Check (folder, phrases_file, settings_file and code_page as above)
     bool repair = false;                  // --repair

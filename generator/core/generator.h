@@ -12,9 +12,16 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace quill {
+
+// Where the files of a Linux exercise were placed (core/target_paths.h).
+struct PlacedFiles {
+    std::unordered_map<std::string, std::string> disk_of;  // planned path -> path on disk
+    std::unordered_set<std::string> disk_paths;            // every path on disk given out
+};
 
 struct Generator {
     // Draws a new variant code (DrawVariantCode) and seeds with it.
@@ -48,6 +55,7 @@ struct Generator {
     RunFiles* files = &DiskFiles();
     Random random;
     WriterEnv env;            // random and ui point at the two above
+    PlacedFiles placed;       // Linux exercises: planned paths and where they went
 };
 
 }  // namespace quill

@@ -83,7 +83,8 @@ ReplayResult ReplayExercise(const ExerciseRecord& record, const Lines& phrases, 
     g.settings.count_sub_dir.Set(record.width);
     g.settings.count_sub_level.Set(record.depth);
     g.env.code_page = record.code_page;
-    g.env.target = record.target == "linux" ? Target::Linux : Target::Windows;
+    g.settings.target = record.target == "linux" ? Target::Linux : Target::Windows;
+    g.env.target = g.settings.target;
     g.env.credit_address = record.credit;
     g.env.store = &book;
     g.files = &book;

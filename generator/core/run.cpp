@@ -59,6 +59,7 @@ RunOutcome BuildExercise(Generator& g) {
 
     g.SLDirs.clear();
     g.made.clear();
+    g.placed = {};
     const int width = g.settings.count_sub_dir.value();
     const int depth = g.settings.count_sub_level.value();
     g.ui.AddLog(Format("Создаем дерево в %s", {g.Quill}));
@@ -114,6 +115,7 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1, CodeLine code_line
         }
     }
     g.ui.AddLog("Начинаем работу... Потребуется некоторое время...");
+    g.env.target = g.settings.target;  // the writers make the programs for it
     if (BuildExercise(g) != RunOutcome::Finished) return RunOutcome::Stopped;
 
     // The record lets a later run replace this exercise, and check and repair it.

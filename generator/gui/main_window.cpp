@@ -9,21 +9,17 @@
 #include "core/exercise_check.h"
 #include "core/files.h"
 #include "core/generator.h"
-#include "core/run.h"
 #include "core/settings_file.h"
-#include "core/steps.h"
 #include "core/variant_code.h"
+#include "core/work.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -52,25 +48,18 @@ struct Question {
     int answer = IDNO;
 };
 
-enum class Work { Run, Dirs, ReadDir, Files, Blank, Check, SaveAnswers };
-
 class MainWindow;
 
-// The core's way to the user while work runs on the worker thread: log
-// lines go through a queue, questions and notices wait for the window.
-class WindowUi final : public RunUi {
+// The core's way to the user while work runs on the worker thread: the log
+// wakes the window with a message, questions and notices wait for it.
+class WindowUi final : public QueuedUi {
 public:
-    explicit WindowUi(MainWindow& window) : window_(window) {}
-    void AddLog(std::string_view text) override;
-    void AddLogText(std::string_view text) override;
-    int AskBox(std::string_view text, std::string_view caption, int flags) override;
-    void ShowMessage(std::string_view text) override;
-    void OpenFolder(std::string_view path) override;
-    bool StopRequested() override { return stop.load(); }
-
-    std::atomic<bool> stop{false};
+    explicit WindowUi(MainWindow& window) : QueuedUi(kTitle), window_(window) {}
 
 private:
+    void Wake() override;
+    int Ask(std::string_view text, std::string_view caption, int flags) override;
+
     MainWindow& window_;
 };
 
@@ -93,14 +82,6 @@ public:
     void TrackFocus();
 
     // Called on the worker thread.
-    enum class ItemKind { Line, Text, Open };
-    void Post(ItemKind kind, std::string text) {
-        {
-            std::lock_guard<std::mutex> lock(queue_mutex_);
-            queue_.push_back({kind, std::move(text)});
-        }
-        PostMessageW(hwnd_, WM_APP_LOG, 0, 0);
-    }
     int Ask(std::string_view text, std::string_view caption, UINT flags) {
         Question question{std::string(text), std::string(caption), flags, IDNO};
         SendMessageW(hwnd_, WM_APP_ASK, 0, reinterpret_cast<LPARAM>(&question));
@@ -108,11 +89,6 @@ public:
     }
 
 private:
-    struct Item {
-        ItemKind kind;
-        std::string text;
-    };
-
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -177,13 +153,7 @@ private:
     bool busy_ = false;
     bool closing_ = false;
     bool stepPagesShown_ = false;
-    std::mutex queue_mutex_;
-    std::deque<Item> queue_;
-    struct Done {
-        bool finished = false;   // a one-click run that logged "ГОТОВО!"
-        bool treeKnown = false;  // a tree step that found folders
-        std::string error;       // the text of an error that ended the work
-    } done_;
+    WorkDone done_;
 
     Font tahoma8_{L"Tahoma", 8};
     Font tahoma10_{L"Tahoma", 10};  // the path box
@@ -206,13 +176,10 @@ private:
     SpinEdit eCountBlank_;
 };
 
-void WindowUi::AddLog(std::string_view text) { window_.Post(MainWindow::ItemKind::Line, std::string(text)); }
-void WindowUi::AddLogText(std::string_view text) { window_.Post(MainWindow::ItemKind::Text, std::string(text)); }
-int WindowUi::AskBox(std::string_view text, std::string_view caption, int flags) {
+void WindowUi::Wake() { PostMessageW(window_.hwnd(), WM_APP_LOG, 0, 0); }
+int WindowUi::Ask(std::string_view text, std::string_view caption, int flags) {
     return window_.Ask(text, caption, static_cast<UINT>(flags));
 }
-void WindowUi::ShowMessage(std::string_view text) { window_.Ask(text, kTitle, MB_OK); }
-void WindowUi::OpenFolder(std::string_view path) { window_.Post(MainWindow::ItemKind::Open, std::string(path)); }
 
 std::string JoinLines(const Lines& lines) {
     std::string text;
@@ -652,26 +619,9 @@ void MainWindow::WriteControls() {
 }
 
 void MainWindow::DrainQueue() {
-    std::deque<Item> items;
-    {
-        std::lock_guard<std::mutex> lock(queue_mutex_);
-        items.swap(queue_);
-    }
-    // All lines and dots waiting go into the log in one append: the log
-    // control redraws once per batch, not once per dot.
-    std::string batch;
-    for (const Item& item : items) {
-        switch (item.kind) {
-            case ItemKind::Line: batch += "\r\n" + JoinLines(SplitLines(item.text)); break;
-            case ItemKind::Text: batch += item.text; break;
-            case ItemKind::Open:
-                if (!batch.empty()) mLog_.Append(batch);
-                batch.clear();
-                OpenFolderOf(item.text);
-                break;
-        }
-    }
-    if (!batch.empty()) mLog_.Append(batch);
+    ui_.Deliver(
+        "\r\n", [this](const std::string& text) { mLog_.Append(text); },
+        [this](const std::string& path) { OpenFolderOf(path); });
 }
 
 std::vector<Button*> MainWindow::WorkButtons() {
@@ -684,7 +634,7 @@ void MainWindow::Start(Work work) {
     if (work == Work::Run) KillTimer(hwnd_, kCloseTimer);
     if (!ReadControls()) return;
     busy_ = true;
-    done_ = Done{};
+    done_ = WorkDone{};
     const HWND focused = focus_;
     for (Button* b : WorkButtons()) b->SetEnabled(false);
     // A disabled button loses the focus: the next tab stop takes it meanwhile.
@@ -699,28 +649,7 @@ void MainWindow::Start(Work work) {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
 #endif
         worker_ = std::thread([this, work] {
-            Done result;
-            try {
-                switch (work) {
-                    case Work::Run:
-                        g_.SetVariantCode(g_.settings.seed ? *g_.settings.seed : DrawVariantCode());
-                        result.finished = RunOneClick(g_, g_.settings.dir1) == RunOutcome::Finished;
-                        break;
-                    case Work::Dirs: result.treeKnown = DoDirs(g_); break;
-                    case Work::ReadDir: result.treeKnown = ReadDir(g_); break;
-                    case Work::Files: DoFiles(g_); break;
-                    case Work::Blank: DoBlank(g_); break;
-                    case Work::Check:
-                        CheckAndRepair(ui_, g_.settings.dir1, g_.settings.phrases, RepairMode::AskFirst);
-                        break;
-                    case Work::SaveAnswers:
-                        SaveAnswerSheetOfFolder(ui_, g_.settings.dir1, g_.settings.phrases, answersPath_);
-                        break;
-                }
-            } catch (const std::exception& e) {
-                result.error = e.what();
-            }
-            done_ = std::move(result);
+            done_ = DoWork(g_, work, answersPath_);
             PostMessageW(hwnd_, WM_APP_DONE, 0, 0);
         });
     } catch (const std::system_error& e) {
@@ -850,6 +779,9 @@ void MainWindow::LoadIni() {
         ShowError(e.what());
         return;
     }
+    // A file saved by the Linux window says Target=linux; this build makes
+    // Windows exercises only, and its names and phrases are what a teacher loads.
+    g_.settings.target = Target::Windows;
     WriteControls();
 }
 

@@ -37,7 +37,11 @@ WriterFunction FindWriter(std::string_view extension) {
 }
 
 void SaveFragmentFile(const FragmentRequest& request, WriterEnv& env) {
-    if (WriterFunction writer = FindWriter(LowerCase(ExtensionOf(request.FileName)))) writer(request, env);
+    SaveFragmentFileOfKind(LowerCase(ExtensionOf(request.FileName)), request, env);
+}
+
+void SaveFragmentFileOfKind(std::string_view extension, const FragmentRequest& request, WriterEnv& env) {
+    if (WriterFunction writer = FindWriter(extension)) writer(request, env);
 }
 
 }  // namespace quill

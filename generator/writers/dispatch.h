@@ -20,4 +20,8 @@ WriterFunction FindWriter(std::string_view extension);
 // exists afterwards.
 void SaveFragmentFile(const FragmentRequest& request, WriterEnv& env);
 
+// The same with the writer of `extension` (as FindWriter takes it), for a
+// file whose path does not show its kind: a Linux program has none.
+void SaveFragmentFileOfKind(std::string_view extension, const FragmentRequest& request, WriterEnv& env);
+
 }  // namespace quill

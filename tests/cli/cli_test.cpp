@@ -218,6 +218,50 @@ TEST(Cli, PhrasesInTheAnsiCodePageAreReadAsSuch) {
     EXPECT_TRUE(IsUtf8(answers));
 }
 
+// --target decides the system the exercise is for, over the settings file's
+// Target; a Windows build refuses a Linux exercise before it starts.
+TEST(Cli, TargetOptionAndSettingsKey) {
+    TempDir dir;
+    // A small exercise: one phrase through the whole plan, both programs of it included.
+    const std::string tree = "[Quill]\r\nCountSubDir=2\r\nCountSubLevel=2\r\nText=a|b|c|d|e|f|g|h|i|j|k\r\n";
+    test::WriteFileBytes(dir / "windows.ini", tree);
+    test::WriteFileBytes(dir / "linux.ini", tree + "Target=linux\r\n");
+    struct Case {
+        std::vector<std::string> options;
+        bool linux_exercise;
+    };
+    const Case cases[] = {
+        {{"--settings", dir / "windows.ini"}, false},
+        {{"--settings", dir / "windows.ini", "--target", "linux"}, true},
+        {{"--settings", dir / "linux.ini"}, true},
+        {{"--settings", dir / "linux.ini", "--target", "windows"}, false},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        const std::string folder = dir / ("ex" + std::to_string(++made));
+        std::vector<std::string> args = {"--seed", "2", "--yes"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(folder);
+        const Result r = Cli(args);
+#ifdef _WIN32
+        if (c.linux_exercise) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_NE(r.err.find("a Windows build carries no Linux programs"), std::string::npos) << r.err;
+            EXPECT_FALSE(Exists(folder));
+            continue;
+        }
+#endif
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string task = folder + kDelim + "Задания";
+        EXPECT_EQ(Exists(task + ".exe"), !c.linux_exercise) << made;
+        EXPECT_EQ(Exists(task), c.linux_exercise) << made;
+        int with_exe = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(ToPath(folder)))
+            with_exe += LowerCase(ExtensionOf(FromPath(entry.path()))) == ".exe";
+        EXPECT_EQ(with_exe > 0, !c.linux_exercise) << made;
+    }
+}
+
 // Follows every chain through the files that can be read as text, checking
 // marker word, fragment and next path against the teacher's answer key.
 TEST(Cli, ChainFilesHoldTheirFragmentsAndNextPaths) {

@@ -17,6 +17,9 @@ TEST(CommandLine, GoodCommandLines) {
     EXPECT_EQ(run->settings_file, "s.ini");
     EXPECT_EQ(run->folder, "/tmp/ex");
     EXPECT_FALSE(run->code_page);
+    EXPECT_FALSE(run->target);
+    EXPECT_EQ(ParseCommandLine({"--target", "linux", "x"}, error)->target, Target::Linux);
+    EXPECT_EQ(ParseCommandLine({"--target", "Windows", "x"}, error)->target, Target::Windows);
     EXPECT_EQ(ParseCommandLine({"--codepage", "1252", "x"}, error)->code_page, 1252u);
     EXPECT_EQ(ParseCommandLine({"write-file", "a.exe", "--codepage", "1251"}, error)->code_page, 1251u);
 
@@ -72,6 +75,9 @@ TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
         {{"write-file", "a.txt", "--settings", "s.ini"}, "unknown option --settings"},
         {{"--codepage", "12345", "x"}, "--codepage: code page \"12345\" is not supported here"},
         {{"--codepage", "cp1251", "x"}, "--codepage: code page \"cp1251\" is not supported here"},
+        {{"--target", "astra", "x"}, "--target needs windows or linux, not \"astra\""},
+        {{"--target"}, "--target needs a value"},
+        {{"write-file", "a.exe", "--target", "linux"}, "unknown option --target"},
         {{"--answers", "", "x"}, "--answers needs a folder, not an empty value"},
         {{"--phrases", "", "x"}, "--phrases needs a file, not an empty value"},
         {{"--", "a", "--"}, "more than one FOLDER given"},

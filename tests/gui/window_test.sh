@@ -97,7 +97,9 @@ with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
 assert raw.endswith("\r\n\r\n"), "lines end in CR LF and the section with an empty line"
 ini.read_string(raw)
 q = ini["Quill"]
-assert list(q.keys()) == ["DirName", "FileName", "StartDir", "Quill", "CountSubDir", "CountSubLevel", "Text", "Seed"], list(q.keys())
+assert list(q.keys()) == ["DirName", "FileName", "StartDir", "Quill", "CountSubDir", "CountSubLevel", "Text",
+                          "Target", "Seed"], list(q.keys())
+assert q["Target"] == "windows", q["Target"]
 assert q["Seed"] == "4321", q["Seed"]
 assert q["DirName"] == 'школа,"my docs",x', q["DirName"]
 assert q["Quill"] == "Мой тренажер" and q["CountSubDir"] == "3" and q["CountSubLevel"] == "2"

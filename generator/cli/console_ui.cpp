@@ -6,8 +6,14 @@
 
 namespace quill {
 
-ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* err, std::FILE* in, bool in_is_terminal, bool answer_yes)
-    : out_(out), err_(err), in_(in), in_is_terminal_(in_is_terminal), answer_yes_(answer_yes) {}
+ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* err, std::FILE* in, bool in_is_terminal, bool answer_yes,
+                     bool answer_replace)
+    : out_(out),
+      err_(err),
+      in_(in),
+      in_is_terminal_(in_is_terminal),
+      answer_yes_(answer_yes),
+      answer_replace_(answer_replace) {}
 
 void ConsoleUi::Put(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), out_);
@@ -34,6 +40,16 @@ void ConsoleUi::AddLog(std::string_view text) {
 void ConsoleUi::AddLogText(std::string_view text) {
     Put(text);
     line_open_ = true;
+}
+
+int ConsoleUi::AskReplace(std::string_view text) {
+    if (answer_replace_) return kIdYes;
+    // --yes alone does not delete an exercise: only a person or --replace does.
+    const bool yes = answer_yes_;
+    answer_yes_ = false;
+    const int answer = AskBox(text, "Внимание", kBoxYesNo | kBoxIconQuestion);
+    answer_yes_ = yes;
+    return answer;
 }
 
 int ConsoleUi::AskBox(std::string_view text, std::string_view caption, int flags) {

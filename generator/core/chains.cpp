@@ -69,7 +69,7 @@ std::string ChooseFreePath(const std::string& folder, const std::string& name, c
 }
 
 bool PathTaken(const Generator& g, const std::string& path) {
-    return g.made.count(LowerCase(path)) || EntryExists(path);
+    return g.made.count(LowerCase(path)) || g.files->EntryExists(path);
 }
 
 const Lines& FileNamesToUse(const Generator& g) {
@@ -132,7 +132,7 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
                 SaveFragmentFileOfKind("." + kind(k), {fragments[k], paths[k], paths[k + 1], static_cast<int>(k)},
                                        g.env);
             g.SLAnswer.push_back(Format("[%s] - [%s]", {fragments[k], paths[k]}));
-            if (plain_name[k] && Exists(paths[k])) {
+            if (plain_name[k] && g.files->EntryExists(paths[k])) {
                 g.made.insert(LowerCase(plans[k]));
                 ++counts.written;
                 if (caller == Caller::StepPage) g.ui.AddLog(Format("Cоздан: %s", {paths[k]}));

@@ -6,6 +6,8 @@
 #include "writers/request.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quill {
@@ -35,6 +37,7 @@ struct Settings {
     std::string start_dir = "C:\\";         // eStartDir: parent folder of the step pages
     std::string quill_name = "QuillTest";   // eQuill: folder name of the step pages
     Target target = Target::Windows;        // the system the exercise is made for
+    std::optional<std::uint64_t> seed;      // "Код варианта": none = a new code each run
 
     static Lines DefaultDirNames();
     static Lines DefaultFileNames();

@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "core/input_text.h"
+#include "core/variant_code.h"
 #include "writers/sink.h"
 
 #include <algorithm>
@@ -205,9 +206,16 @@ void StoreSettings(IniFile& ini, const Settings& settings) {
     ini.Set(kSettingsSection, "CountSubLevel", std::to_string(settings.count_sub_level.value()));
     ini.Set(kSettingsSection, "Text", CommaText(settings.phrases));
     ini.Set(kSettingsSection, "Target", TargetName(settings.target));
+    ini.Set(kSettingsSection, "Seed", settings.seed ? std::to_string(*settings.seed) : std::string());
 }
 
 void ApplySettings(const IniFile& ini, Settings& settings) {
+    std::optional<std::uint64_t> seed;
+    if (const auto value = ini.Get(kSettingsSection, "Seed"); value && !Trim(*value).empty()) {
+        seed = ParseVariantCode(*value);
+        if (!seed)
+            throw SettingsFileError("Seed=" + *value + ": a variant code is a number of up to 18 digits, or empty for a new code each run.");
+    }
     const auto list = [&](const char* key, Lines& lines) {
         lines = ParseCommaText(ini.Get(kSettingsSection, key).value_or(CommaText(lines)));
     };
@@ -227,6 +235,7 @@ void ApplySettings(const IniFile& ini, Settings& settings) {
     list("Text", settings.phrases);
     if (const auto value = ini.Get(kSettingsSection, "Target"))
         if (const auto target = ParseTarget(*value)) settings.target = *target;
+    settings.seed = seed;
 }
 
 void SaveSettingsFile(const std::string& path, const Settings& settings, unsigned code_page) {

@@ -1,19 +1,27 @@
 #include "work.h"
 
+#include "core/answer_key.h"
+#include "core/exercise_check.h"
 #include "core/run.h"
 #include "core/steps.h"
+#include "core/variant_code.h"
 
 namespace quill {
 
-WorkDone DoWork(Generator& g, Work work) {
+WorkDone DoWork(Generator& g, Work work, const std::string& answers_path) {
     WorkDone done;
     try {
         switch (work) {
-            case Work::Run: done.finished = RunOneClick(g, g.settings.dir1) == RunOutcome::Finished; break;
+            case Work::Run:
+                g.SetVariantCode(g.settings.seed ? *g.settings.seed : DrawVariantCode());
+                done.finished = RunOneClick(g, g.settings.dir1) == RunOutcome::Finished;
+                break;
             case Work::Dirs: done.treeKnown = DoDirs(g); break;
             case Work::ReadDir: done.treeKnown = ReadDir(g); break;
             case Work::Files: DoFiles(g); break;
             case Work::Blank: DoBlank(g); break;
+            case Work::Check: CheckAndRepair(g.ui, g.settings.dir1, g.settings.phrases, RepairMode::AskFirst); break;
+            case Work::SaveAnswers: SaveAnswerSheetOfFolder(g.ui, g.settings.dir1, g.settings.phrases, answers_path); break;
         }
     } catch (const std::exception& e) {
         done.error = e.what();

@@ -17,7 +17,7 @@
 
 namespace quill {
 
-enum class Work { Run, Dirs, ReadDir, Files, Blank };
+enum class Work { Run, Dirs, ReadDir, Files, Blank, Check, SaveAnswers };
 
 struct WorkDone {
     bool finished = false;   // a one-click run that logged "ГОТОВО!"
@@ -25,10 +25,12 @@ struct WorkDone {
     std::string error;       // the text of an error that ended the work
 };
 
-// Does `work` on g: the one-click run into g.settings.dir1 (RunOneClick),
-// DoDirs, ReadDir, DoFiles or DoBlank. An error that ends it is caught into
+// Does `work` on g: the one-click run into g.settings.dir1 (RunOneClick, with
+// the variant code of the settings or a new one), DoDirs, ReadDir, DoFiles,
+// DoBlank, the check of the exercise in dir1 (repaired after a Yes), or its
+// answer sheet saved as `answers_path`. An error that ends it is caught into
 // WorkDone::error.
-WorkDone DoWork(Generator& g, Work work);
+WorkDone DoWork(Generator& g, Work work, const std::string& answers_path = {});
 
 // The RunUi of a window whose work runs on another thread. Log lines, dots
 // and folders to open wait in a queue until the window's thread takes them;

@@ -3,11 +3,14 @@
 #include "control_ids.h"
 #include "wingui.h"
 
+#include "core/answer_key.h"
 #include "core/build_config.h"
 #include "core/errors.h"
+#include "core/exercise_check.h"
 #include "core/files.h"
 #include "core/generator.h"
 #include "core/settings_file.h"
+#include "core/variant_code.h"
 #include "core/work.h"
 
 #include <commctrl.h>
@@ -118,8 +121,9 @@ private:
     // into the log, on the window's thread.
     void DrainQueue();
 
-    // Controls <-> settings, on the window's thread.
-    void ReadControls();
+    // Controls <-> settings, on the window's thread. ReadControls returns
+    // false, after telling the user, when the variant code is not a number.
+    bool ReadControls();
     void WriteControls();
     void UpdateCounters();
 
@@ -130,6 +134,7 @@ private:
     void OpenFolderOf(const std::string& path);
     void SaveIni();
     void LoadIni();
+    void SaveAnswers();
 
 public:
     void ShowError(const std::string& text);
@@ -159,9 +164,10 @@ private:
     Label pathLabel_, credit_;
     Button button1_, bbSimple_, bbSaveIni_, bbLoadIni_;
     // Step 1
-    Label label1_, startDirLabel_, quillLabel_, widthLabel_, depthLabel_;
-    Edit mListNewDirName_, eStartDir_, eQuill_;
-    Button selectStartDir_, bbDoDirs_, bbReadDir_;
+    Label label1_, startDirLabel_, quillLabel_, widthLabel_, depthLabel_, codeLabel_;
+    Edit mListNewDirName_, eStartDir_, eQuill_, eVariantCode_;
+    Button selectStartDir_, bbDoDirs_, bbReadDir_, bbCheckRepair_, bbSaveAnswers_;
+    std::string answersPath_;  // where "Сохранить ответы..." writes
     SpinEdit eCountSubDir_, eCountSubLevel_;
     // Step 2
     Label label3_, label2_;
@@ -380,6 +386,13 @@ void MainWindow::CreateDirPage(HWND page) {
     bbDoDirs_.onClick = [this] { Start(Work::Dirs); };
     bbReadDir_.Create({page, ids::kReadDir, "Считать дерево", {}, font});
     bbReadDir_.onClick = [this] { Start(Work::ReadDir); };
+    codeLabel_.Create({page, 0, "Код варианта", {}, font});
+    eVariantCode_.Create({page, ids::kVariantCode, "", {}, font});
+    // The exercise of the run's folder (Dir1): checked and repaired, or its key saved.
+    bbCheckRepair_.Create({page, ids::kCheckRepair, "Проверить и восстановить", {}, font});
+    bbCheckRepair_.onClick = [this] { Start(Work::Check); };
+    bbSaveAnswers_.Create({page, ids::kSaveAnswers, "Сохранить ответы...", {}, font});
+    bbSaveAnswers_.onClick = [this] { SaveAnswers(); };
 }
 
 void MainWindow::CreateFilesPage(HWND page) {
@@ -439,6 +452,10 @@ void MainWindow::LayoutDirPage(const Scale& s) {
     eCountSubLevel_.Place(s(304, 114, 60, 22));
     bbDoDirs_.Place(s(224, 150, 160, 32));
     bbReadDir_.Place(s(394, 150, 160, 32));
+    codeLabel_.Place(s(394, 98, 160, 14));
+    eVariantCode_.Place(s(394, 114, 160, 22));
+    bbCheckRepair_.Place(s(564, 114, 160, 32));
+    bbSaveAnswers_.Place(s(564, 150, 160, 32));
 }
 
 void MainWindow::LayoutFilesPage(const Scale& s) {
@@ -479,7 +496,7 @@ std::vector<HWND> MainWindow::TabOrder() const {
              &dir1_, &button1_, &bbSimple_,
              // "Шаг 1. Каталоги"
              &mListNewDirName_, &eStartDir_, &selectStartDir_, &eQuill_, &eCountSubDir_, &eCountSubLevel_,
-             &bbDoDirs_, &bbReadDir_,
+             &eVariantCode_, &bbDoDirs_, &bbReadDir_, &bbCheckRepair_, &bbSaveAnswers_,
              // "Шаг 2. Создаем файлы"
              &mListText_, &mListNewFileName_, &bbDoFiles_, &bbDoBlank_, &eCountBlank_, &bitBtn1_,
              &mLog_})
@@ -565,8 +582,17 @@ void MainWindow::UpdateCounters() {
     label3_.SetText(Format("Список фраз (разделитель на фрагменты символ \"|\") [%d]:", {count(mListText_)}));
 }
 
-void MainWindow::ReadControls() {
+bool MainWindow::ReadControls() {
     Settings& s = g_.settings;
+    const std::string code = eVariantCode_.Text();
+    if (Trim(code).empty()) {
+        s.seed.reset();
+    } else if (const auto parsed = ParseVariantCode(code)) {
+        s.seed = parsed;
+    } else {
+        ShowError("Код варианта — число (до 18 цифр), или пусто для нового кода: " + code);
+        return false;
+    }
     s.dir_names = SplitLines(mListNewDirName_.Text());
     s.file_names = SplitLines(mListNewFileName_.Text());
     s.phrases = SplitLines(mListText_.Text());
@@ -576,6 +602,7 @@ void MainWindow::ReadControls() {
     s.dir1 = dir1_.Text();
     s.start_dir = eStartDir_.Text();
     s.quill_name = eQuill_.Text();
+    return true;
 }
 
 void MainWindow::WriteControls() {
@@ -588,6 +615,7 @@ void MainWindow::WriteControls() {
     eCountBlank_.SetValue(s.count_blank.value());
     eStartDir_.SetText(s.start_dir);
     eQuill_.SetText(s.quill_name);
+    eVariantCode_.SetText(s.seed ? std::to_string(*s.seed) : std::string());
 }
 
 void MainWindow::DrainQueue() {
@@ -597,13 +625,14 @@ void MainWindow::DrainQueue() {
 }
 
 std::vector<Button*> MainWindow::WorkButtons() {
-    return {&bbSimple_, &bbDoDirs_, &bbReadDir_, &bbDoFiles_, &bbDoBlank_, &bitBtn1_, &bbSaveIni_, &bbLoadIni_};
+    return {&bbSimple_,  &bbDoDirs_,  &bbReadDir_,      &bbDoFiles_,     &bbDoBlank_,
+            &bitBtn1_,   &bbSaveIni_, &bbLoadIni_,      &bbCheckRepair_, &bbSaveAnswers_};
 }
 
 void MainWindow::Start(Work work) {
     if (busy_) return;  // one piece of work at a time: a second would corrupt the lists of the first
     if (work == Work::Run) KillTimer(hwnd_, kCloseTimer);
-    ReadControls();
+    if (!ReadControls()) return;
     busy_ = true;
     done_ = WorkDone{};
     const HWND focused = focus_;
@@ -620,7 +649,7 @@ void MainWindow::Start(Work work) {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
 #endif
         worker_ = std::thread([this, work] {
-            done_ = DoWork(g_, work);
+            done_ = DoWork(g_, work, answersPath_);
             PostMessageW(hwnd_, WM_APP_DONE, 0, 0);
         });
     } catch (const std::system_error& e) {
@@ -713,8 +742,7 @@ std::optional<std::string> AskIniPath(HWND owner, bool save) {
 void MainWindow::SaveIni() {
     if (busy_) return;
     const std::optional<std::string> path = AskIniPath(hwnd_, true);
-    if (!path) return;
-    ReadControls();
+    if (!path || !ReadControls()) return;
     try {
         SaveSettingsFile(*path, g_.settings);
     } catch (const std::exception& e) {
@@ -722,13 +750,31 @@ void MainWindow::SaveIni() {
     }
 }
 
+void MainWindow::SaveAnswers() {
+    if (busy_) return;
+    wchar_t path[MAX_PATH * 4] = L"Ответы.pdf";
+    static const wchar_t kFilter[] = L"PDF (*.pdf)\0*.pdf\0";
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = hwnd_;
+    ofn.lpstrFilter = kFilter;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = static_cast<DWORD>(std::size(path));
+    ofn.lpstrDefExt = L"pdf";
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT;
+    if (!GetSaveFileNameW(&ofn)) return;
+    answersPath_ = Narrow(path);
+    Start(Work::SaveAnswers);
+}
+
 void MainWindow::LoadIni() {
     if (busy_) return;
     const std::optional<std::string> path = AskIniPath(hwnd_, false);
-    if (!path) return;
-    ReadControls();
+    if (!path || !ReadControls()) return;
     try {
-        LoadSettingsFile(*path, g_.settings);
+        const std::string encoding = LoadSettingsFile(*path, g_.settings);
+        // As the command line does: a file read in another encoding says so.
+        if (encoding != "UTF-8") mLog_.Append("\r\n" + Format("Файл настроек прочитан в кодировке %s: %s", {encoding, *path}));
     } catch (const std::exception& e) {
         ShowError(e.what());
         return;

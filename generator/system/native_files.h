@@ -35,6 +35,25 @@ bool DeleteTree(const std::filesystem::path& path);
 // and folders reached through a link. Empty when it cannot be listed.
 std::vector<std::filesystem::path> ListPlainSubfolders(const std::filesystem::path& path);
 
+// What an entry of a folder is, its own kind (a link is never followed).
+enum class EntryKind {
+    File,    // a regular file
+    Folder,  // a real folder: not a link, junction or mount point
+    Other,   // a link, junction, device and the like
+};
+struct FolderEntry {
+    std::filesystem::path name;
+    EntryKind kind;
+};
+
+// Every entry of the folder `path` (hidden ones included, "." and ".." left
+// out) in listing order. Empty when it cannot be listed.
+std::vector<FolderEntry> ListEntries(const std::filesystem::path& path);
+
+// Gives the file at `path` the hidden attribute (Windows); elsewhere a
+// leading dot hides a file and this does nothing. False when it failed.
+bool SetHidden(const std::filesystem::path& path);
+
 // The absolute form of `path` with ".", "..", repeated and mixed delimiters
 // resolved; the part that exists is resolved as the system sees it (links on
 // POSIX; short 8.3 names on Windows). No trailing delimiter except on a root.

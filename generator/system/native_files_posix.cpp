@@ -95,6 +95,26 @@ std::vector<fs::path> ListPlainSubfolders(const fs::path& path) {
     return names;
 }
 
+std::vector<FolderEntry> ListEntries(const fs::path& path) {
+    std::vector<FolderEntry> entries;
+    DIR* dir = opendir(path.c_str());
+    if (!dir) return entries;
+    const int fd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        EntryKind kind = EntryKind::Other;
+        if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            kind = S_ISREG(st.st_mode) ? EntryKind::File : S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
+        entries.push_back({name, kind});
+    }
+    closedir(dir);
+    return entries;
+}
+
+bool SetHidden(const fs::path&) { return true; }
+
 fs::path FullPath(const fs::path& path) {
     std::error_code ec;
     fs::path full = fs::absolute(path, ec);

@@ -208,7 +208,7 @@ void SavePicture(const FragmentRequest& request, WriterEnv& env) {
     if (!format) return;
     const int number = (*env.random)(kBackgroundCount);
     // Straight into the file: a 1.5 MB bitmap need not be gathered first.
-    FileSink file(request.FileName);
+    FileSink file(request.FileName, FileSink::Mode::CreateNew, env.store);
     bool whole = true;
     try {
         whole = WritePictureOn(request, *format, number, env, file);

@@ -16,8 +16,9 @@ void MemorySink::Write(const void* data, std::size_t size) {
     bytes_.append(static_cast<const char*>(data), size);
 }
 
-FileSink::FileSink(const std::string& path, Mode mode)
-    : path_(path), written_path_(path), replace_(mode == Mode::Replace) {
+FileSink::FileSink(const std::string& path, Mode mode, FileStore* store)
+    : path_(path), written_path_(path), replace_(mode == Mode::Replace), store_(store) {
+    if (store_) return;
     int error = 0;
     if (mode == Mode::CreateNew) {
         file_ = native::OpenNewFile(ToPath(path), error);
@@ -39,16 +40,30 @@ FileSink::~FileSink() {
 }
 
 void FileSink::Discard() {
+    if (store_) {
+        store_ = nullptr;
+        return;
+    }
     if (file_) std::fclose(file_);
     file_ = nullptr;
     RemoveFile(written_path_);
 }
 
 void FileSink::Write(const void* data, std::size_t size) {
+    if (store_) {
+        kept_.append(static_cast<const char*>(data), size);
+        return;
+    }
     if (size && std::fwrite(data, 1, size, file_) != size) throw FileError::Write(path_, errno ? errno : EIO);
 }
 
 void FileSink::Close() {
+    if (store_) {
+        FileStore* store = store_;
+        store_ = nullptr;
+        store->Keep(path_, std::move(kept_));
+        return;
+    }
     if (!file_) return;
     std::FILE* f = file_;
     file_ = nullptr;
@@ -66,8 +81,8 @@ void FileSink::Close() {
     }
 }
 
-void WriteNewFile(const std::string& path, std::string_view bytes) {
-    FileSink sink(path, FileSink::Mode::CreateNew);
+void WriteNewFile(const std::string& path, std::string_view bytes, FileStore* store) {
+    FileSink sink(path, FileSink::Mode::CreateNew, store);
     try {
         sink.Write(bytes);
         sink.Close();
@@ -77,8 +92,8 @@ void WriteNewFile(const std::string& path, std::string_view bytes) {
     }
 }
 
-void WriteWholeFile(const std::string& path, std::string_view bytes) {
-    FileSink sink(path, FileSink::Mode::Replace);
+void WriteWholeFile(const std::string& path, std::string_view bytes, FileStore* store) {
+    FileSink sink(path, FileSink::Mode::Replace, store);
     sink.Write(bytes);
     sink.Close();
 }

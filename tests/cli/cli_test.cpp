@@ -99,8 +99,9 @@ TEST(Cli, LogGoesToStandardOutputWithDotsOnTheirLines) {
     EXPECT_EQ(lines[0], "Лог...");
     EXPECT_EQ(lines[1], "Начинаем работу... Потребуется некоторое время...");
     EXPECT_EQ(lines[4].rfind("Сохраняем файлы .", 0), 0u);
-    EXPECT_EQ(lines[lines.size() - 2], "ГОТОВО!");
-    EXPECT_EQ(lines.back(), "Открываем окно с каталогом: " + WithDelim(dir.path()));
+    EXPECT_EQ(lines[lines.size() - 3], "ГОТОВО!");
+    EXPECT_EQ(lines[lines.size() - 2], "Открываем окно с каталогом: " + WithDelim(dir.path()));
+    EXPECT_EQ(lines.back(), "Код варианта: 1");
     EXPECT_EQ(r.out.back(), '\n');
 }
 

@@ -36,6 +36,17 @@ TEST(CommandLine, GoodCommandLines) {
     EXPECT_EQ(ParseCommandLine({"--", "--help"}, error)->folder, "--help");
     EXPECT_EQ(ParseCommandLine({"--yes", "--", "FOLDER"}, error)->folder, "FOLDER");
 
+    const auto replace = ParseCommandLine({"--replace", "ex"}, error);
+    EXPECT_TRUE(replace->replace);
+    EXPECT_FALSE(replace->yes);
+    EXPECT_FALSE(ParseCommandLine({"--yes", "ex"}, error)->replace);
+    auto check = ParseCommandLine({"check", "--repair", "--settings", "s.ini", "ex"}, error);
+    ASSERT_TRUE(check) << error;
+    EXPECT_EQ(check->command, CliOptions::Command::Check);
+    EXPECT_TRUE(check->repair);
+    EXPECT_EQ(check->settings_file, "s.ini");
+    EXPECT_EQ(check->folder, "ex");
+
     EXPECT_EQ(ParseCommandLine({"--help"}, error)->command, CliOptions::Command::Help);
     EXPECT_EQ(ParseCommandLine({"x", "--version"}, error)->command, CliOptions::Command::Version);
 }
@@ -54,6 +65,10 @@ TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
         {{"--frobnicate", "x"}, "unknown option --frobnicate"},
         {{"--fragment", "a", "x"}, "unknown option --fragment"},
         {{"write-file"}, "write-file needs a PATH"},
+        {{"check"}, "check needs a FOLDER"},
+        {{"check", "--replace", "ex"}, "unknown option --replace"},
+        {{"check", "--answers", "key", "ex"}, "unknown option --answers"},
+        {{"--repair", "ex"}, "unknown option --repair"},
         {{"write-file", "a.txt", "--index", "x"}, "--index needs a non-negative integer, not \"x\""},
         {{"write-file", "a.txt", "--yes"}, "unknown option --yes"},
         {{"--settings"}, "--settings needs a value"},

@@ -82,7 +82,7 @@ TEST(SettingsFile, DefaultsAreWrittenExactlyAndReadBackUnchanged) {
     EXPECT_EQ(text.substr(0, head.size()), head);
     const std::string tail =
         ",\"Кто хочет| действовать, тот| ищет возможности|, кто не хочет — |ищет причины.\"\r\n"
-        "Target=windows\r\n\r\n";
+        "Target=windows\r\nSeed=\r\n\r\n";
     ASSERT_GT(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 
@@ -225,7 +225,7 @@ TEST(SettingsFile, SavingOverAFileKeepsItsOtherSectionsAndKeys) {
               "[quill]\r\nCountSubLevel=4\r\nMine=kept\r\nDirName=one,two\r\n"
               "FileName=new,proba,my,next,aaa,abc\r\nStartDir=C:\\\r\nQuill=QuillTest\r\nCountSubDir=7\r\nText=" +
                   CommaText(Settings::DefaultPhrases()) +
-                  "\r\nTarget=windows\r\n\r\n"
+                  "\r\nTarget=windows\r\nSeed=\r\n\r\n"
                   "[After]\r\nB=2\r\n\r\n");
 
     Settings loaded;

@@ -10,6 +10,7 @@ through the X server (xdotool), as from a keyboard and a mouse. A stand-in
 file manager, made the desktop's handler of folders, writes down every
 folder it is asked to open.
 """
+import re
 import os
 import subprocess
 import sys
@@ -217,11 +218,13 @@ def question_and_run(desk, w, opened):
     wait_for("the folder to be opened", opened, 30)
     w.screenshot("quillgen-after.png")
     log = w.log().split("\n")
-    check(log[-2:] == ["ГОТОВО!", "Открываем окно с каталогом: %s/" % folder], "the log ends as a run ends")
+    check(log[-3] == "ГОТОВО!" and re.fullmatch(r"Код варианта: \d{6}", log[-2]) and
+          log[-1] == "Открываем окно с каталогом: %s/" % folder, "the log ends as a run ends, the variant code after \"ГОТОВО!\"")
     check(any(line.startswith("Сохраняем файлы .....") for line in log), "the progress dots are on their line")
     check(opened() == [folder], "the file manager was asked to open the folder: %r" % opened())
     files = exercise_files(folder)
-    check(len(files) == 551, "551 files written: %d" % len(files))
+    check(len(files) == 552, "551 files written and the exercise's record: %d" % len(files))
+    check(os.path.isfile(os.path.join(folder, ".quill-exercise")), "the record is a dot-file")
     task = os.path.join(folder, "Задания")
     check(os.access(task, os.X_OK), "a Linux exercise: \"Задания\", executable")
     check(not [f for f in files if f.lower().endswith(".exe")], "no \".exe\" in it")

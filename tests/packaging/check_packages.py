@@ -113,7 +113,8 @@ def main():
         exercise = os.path.join(scratch, "урок")
         result = subprocess.run([cli, "--target", "linux", "--seed", "1", "--yes", exercise], capture_output=True,
                                 text=True)
-        check(result.returncode == 0 and result.stdout.splitlines()[-2] == "ГОТОВО!",
+        lines = result.stdout.splitlines()
+        check(result.returncode == 0 and lines[-3] == "ГОТОВО!" and lines[-1] == "Код варианта: 1",
               "the installed quillgen-cli makes a Linux exercise: " + result.stderr)
         task = os.path.join(exercise, "Задания")
         check(os.access(task, os.X_OK), "with its task program \"Задания\"")

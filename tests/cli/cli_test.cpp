@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "run_cli.h"
 
 #include "core/files.h"
 #include "core/text.h"
@@ -16,30 +17,10 @@ namespace {
 
 using test::TempDir;
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-std::string Slurp(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
+using Result = test::CliResult;
 
 Result Cli(const std::vector<std::string>& args, const std::string& input = "", bool terminal = false) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    std::FILE* in = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-    const int status = CliMain(args, out, err, in, terminal);
-    std::fclose(in);
-    return {status, Slurp(out), Slurp(err)};
+    return test::RunCli(args, input, terminal);
 }
 
 // A program's resources as text, "type/name/language=data" per line: the

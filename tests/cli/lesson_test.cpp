@@ -1,6 +1,7 @@
 // The command line through a teacher's week: a variant code, the printable
 // key, replacing last lesson's exercise, checking and repairing it.
 #include "cli.h"
+#include "run_cli.h"
 
 #include "core/answer_key.h"
 #include "core/files.h"
@@ -20,28 +21,10 @@ namespace {
 using test::TempDir;
 using test::WriteFileBytes;
 
-struct Result {
-    int status;
-    std::string out, err;
-};
+using Result = test::CliResult;
 
-std::string Slurp(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
-
-Result Cli(const std::vector<std::string>& args) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    std::FILE* in = std::tmpfile();
-    const int status = CliMain(args, out, err, in, false);
-    std::fclose(in);
-    return {status, Slurp(out), Slurp(err)};
+Result Cli(const std::vector<std::string>& args, const std::string& input = "", bool terminal = false) {
+    return test::RunCli(args, input, terminal);
 }
 
 // A small exercise: one folder name list, two phrases, a shallow tree.

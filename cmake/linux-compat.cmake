@@ -6,6 +6,7 @@
 #
 #   include(cmake/linux-compat.cmake)
 #   quill_linux_compat(TARGET)                    # when building TARGET
+#   quill_linux_compat_runtime(TARGET)            # and when TARGET uses threads, files, exceptions
 #   quill_add_linux_compat_test(NAME FILE...)     # a CTest test over built files
 #
 # quill_linux_compat links the C++ runtime and libgcc statically (they would
@@ -16,7 +17,10 @@
 # 2.33 made them functions of their own; GLib's g_stat and GFile do it for
 # you), threads through libstdc++ (2.34), libm's exp, log, pow (2.29). To pin
 # a further glibc function to an older version, add a ".symver" line to the
-# source that calls it, as start.cpp does.
+# source that calls it, as start.cpp does. A program that needs them through
+# the C++ runtime (the generator: std::thread, std::filesystem, exceptions)
+# takes quill_linux_compat_runtime as well, which answers the runtime's calls
+# with what glibc 2.28 has (linux-compat/runtime_calls.cpp).
 #
 # The test reads each file with objdump: every glibc version it needs is
 # 2.28 or older, no libstdc++ version (GLIBCXX, CXXABI) is needed, and every
@@ -38,4 +42,19 @@ endfunction()
 
 function(quill_add_linux_compat_test name)
   add_test(NAME ${name} COMMAND /usr/bin/python3 ${QUILL_LINUX_COMPAT_DIR}/check.py ${ARGN})
+endfunction()
+
+# The glibc calls of the static C++ runtime that runtime_calls.cpp answers.
+set(QUILL_LINUX_RUNTIME_CALLS
+  pthread_create pthread_join pthread_detach pthread_once pthread_key_create __pthread_key_create
+  pthread_key_delete pthread_getspecific pthread_setspecific stat lstat fstat64 fstatat arc4random _dl_find_object)
+
+function(quill_linux_compat_runtime target)
+  target_sources(${target} PRIVATE ${QUILL_LINUX_COMPAT_DIR}/runtime_calls.cpp)
+  foreach(call ${QUILL_LINUX_RUNTIME_CALLS})
+    target_link_options(${target} PRIVATE -Wl,--wrap=${call})
+  endforeach()
+  # Before glibc 2.34 the thread calls are in libpthread.so.0 (an empty
+  # stub on newer systems): the program names it.
+  target_link_options(${target} PRIVATE -Wl,--push-state,--no-as-needed -l:libpthread.so.0 -Wl,--pop-state)
 endfunction()

@@ -18,6 +18,7 @@ TEST_PACKAGES=(
   wine wine64 wine32:i386 xvfb xdotool x11-utils imagemagick locales
   python3 python3-pefile icoutils python3-pil python3-docx unrtf poppler-utils qpdf libjpeg-turbo-progs
   dbus-daemon at-spi2-core python3-pyatspi python3-gi gir1.2-gtk-3.0 xclip tesseract-ocr tesseract-ocr-rus openbox
+  rpm rpm2cpio cpio desktop-file-utils
 )
 
 packages=("${BUILD_PACKAGES[@]}")

@@ -4,7 +4,7 @@
     check.py PROGRAM...
 
 Astra Linux SE 1.7 is built on Debian 10: glibc 2.28, GLib 2.58.3,
-GTK 3.24.5, Pango 1.42.4, cairo 1.16.0, GDK-Pixbuf 2.38.1. For each program
+GTK 3.24.5, Pango 1.42.4, cairo 1.16.0, GDK-Pixbuf 2.38.1, ATK 2.30.0. For each program
 (objdump reads it):
   - every symbol version it needs from glibc is 2.28 or older, and it needs
     no version of libstdc++ (GLIBCXX_*, CXXABI_*) or glibc's ABI markers;
@@ -25,6 +25,9 @@ GLIBC_LIMIT = (2, 28)
 LIBRARIES = {
     "libc.so.6": None,
     "libm.so.6": None,
+    "libpthread.so.0": None,  # the thread calls up to glibc 2.33 (a stub since)
+    "ld-linux-x86-64.so.2": None,
+    "libatk-1.0.so.0": "2.30.0",  # names for screen readers; GTK 3 always brings it
     "libgtk-3.so.0": "3.24.5",
     "libgdk-3.so.0": "3.24.5",
     "libglib-2.0.so.0": "2.58.3",
@@ -86,6 +89,8 @@ def problems_of(path, versions):
         if "*UND*" not in fields or len(fields) < 2:
             continue
         symbol = fields[-1]
+        if "w" in fields[1:3] and fields[-2] == "Base":
+            continue  # weak and unversioned: the program runs without it (the C++ runtime's optional hooks)
         if fields[-2].startswith("(GLIBC") or fields[-2].startswith("GLIBC") or symbol.startswith("_ITM_") \
                 or symbol in ("__gmon_start__",):
             continue

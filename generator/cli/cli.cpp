@@ -3,8 +3,10 @@
 #include "console_ui.h"
 #include "options.h"
 
+#include "core/answer_key.h"
 #include "core/build_config.h"
 #include "core/errors.h"
+#include "core/exercise_check.h"
 #include "core/files.h"
 #include "core/generator.h"
 #include "core/input_text.h"
@@ -12,6 +14,7 @@
 #include "core/settings_file.h"
 #include "core/task_text.h"
 #include "writers/dispatch.h"
+#include "writers/program_file.h"
 
 #include <filesystem>
 #include <memory>
@@ -57,9 +60,8 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
         Print(err, "The answers must lie outside the exercise folder: " + options.answers_dir + "\n");
         return 2;
     }
-    ConsoleUi ui(out, err, in, in_is_terminal, options.yes);
-    std::unique_ptr<Generator> g = options.seed ? std::make_unique<Generator>(ui, *options.seed)
-                                                : std::make_unique<Generator>(ui);
+    ConsoleUi ui(out, err, in, in_is_terminal, options.yes, options.replace);
+    auto g = std::make_unique<Generator>(ui);
     if (options.code_page) g->env.code_page = *options.code_page;
     // The input files are read before the log starts: one that cannot be read
     // ends the command with one line naming it.
@@ -80,13 +82,30 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
         Print(err, std::string("quillgen-cli: ") + e.what() + "\n");
         return 2;
     }
+    // The target named on the command line wins over that of a settings file.
+    if (options.target) g->settings.target = *options.target;
+    if (g->settings.target == Target::Linux && !CarriesLinuxViewers()) {
+        Print(err, std::string("quillgen-cli: ") +
+                       (options.target ? "--target linux" : "the settings file's Target=linux") +
+                       ": a Windows build carries no Linux programs (and a copy from Windows would lose their "
+                       "executable bits); make Linux exercises with quillgen-cli on Linux" +
+                       (options.target ? "" : ", or give --target windows") + "\n");
+        return 2;
+    }
+
+    // The variant code: --seed, else the settings file's Seed, else the one
+    // the generator drew.
+    if (options.seed)
+        g->SetVariantCode(*options.seed);
+    else if (g->settings.seed)
+        g->SetVariantCode(*g->settings.seed);
 
     ui.Begin();
     if (!options.settings_file.empty())
         LogEncoding(ui, "Файл настроек прочитан в кодировке %s: %s", options.settings_file, settings_encoding);
     if (!options.phrases_file.empty())
         LogEncoding(ui, "Фразы прочитаны в кодировке %s: %s", options.phrases_file, phrases_encoding);
-    const RunOutcome outcome = RunOneClick(*g, options.folder);
+    const RunOutcome outcome = RunOneClick(*g, options.folder, CodeLine::Last);
     ui.End();
     if (outcome != RunOutcome::Finished || g->files_failed > 0) return 1;
     if (!options.answers_dir.empty()) {
@@ -94,8 +113,40 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
         std::filesystem::create_directories(ToPath(options.answers_dir), ec);
         SaveTaskText(options.answers_dir, g->SLTextBegin);
         SaveAnswers(options.answers_dir, g->SLAnswer);
+        SaveAnswerSheetFile(WithDelim(options.answers_dir) + kAnswerSheetName, g->variant_code, g->Quill,
+                            g->settings.phrases, g->SLTextBegin, TodayText());
     }
     return 0;
+}
+
+// The phrases of a check: from --phrases, else a settings file, else the
+// defaults. Throws as reading them does.
+Lines PhrasesFor(const CliOptions& options, unsigned code_page) {
+    Settings settings;
+    if (!options.settings_file.empty()) LoadSettingsFile(options.settings_file, settings, code_page);
+    if (!options.phrases_file.empty()) settings.phrases = SplitLines(ReadInputTextFile(options.phrases_file, code_page).text);
+    return settings.phrases;
+}
+
+int CheckFolder(const CliOptions& options, std::FILE* out, std::FILE* err) {
+    // The phrases are read first: a file that cannot be read ends the command.
+    Lines phrases;
+    if (options.repair) {
+        try {
+            phrases = PhrasesFor(options, options.code_page.value_or(SystemCodePage()));
+        } catch (const SettingsFileError& e) {
+            Print(err, "quillgen-cli: " + options.settings_file + ": " + e.what() + "\n");
+            return 2;
+        } catch (const FileError& e) {
+            Print(err, std::string("quillgen-cli: ") + e.what() + "\n");
+            return 2;
+        }
+    }
+    ConsoleUi ui(out, err, nullptr, false, false);
+    const int status =
+        CheckAndRepair(ui, options.folder, phrases, options.repair ? RepairMode::Repair : RepairMode::ReportOnly);
+    ui.End();
+    return status;
 }
 
 }  // namespace
@@ -114,6 +165,7 @@ int CliMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
             case CliOptions::Command::Version: Print(out, std::string("quillgen-cli ") + kVersion + "\n"); return 0;
             case CliOptions::Command::WriteFile: return WriteOneFile(*options, err);
             case CliOptions::Command::Run: return RunExercise(*options, out, err, in, in_is_terminal);
+            case CliOptions::Command::Check: return CheckFolder(*options, out, err);
         }
     } catch (const std::exception& e) {
         // A file that could not be written ends the run; what was written stays.

@@ -6,8 +6,14 @@
 
 namespace quill {
 
-ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* err, std::FILE* in, bool in_is_terminal, bool answer_yes)
-    : out_(out), err_(err), in_(in), in_is_terminal_(in_is_terminal), answer_yes_(answer_yes) {}
+ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* err, std::FILE* in, bool in_is_terminal, bool answer_yes,
+                     bool answer_replace)
+    : out_(out),
+      err_(err),
+      in_(in),
+      in_is_terminal_(in_is_terminal),
+      answer_yes_(answer_yes),
+      answer_replace_(answer_replace) {}
 
 ConsoleUi::~ConsoleUi() { Emit(); }
 
@@ -45,6 +51,16 @@ void ConsoleUi::AddLogText(std::string_view text) {
     held_ += text;
     line_open_ = true;
     if (std::chrono::steady_clock::now() - last_emit_ >= std::chrono::milliseconds(100)) Emit();
+}
+
+int ConsoleUi::AskReplace(std::string_view text) {
+    if (answer_replace_) return kIdYes;
+    // --yes alone does not delete an exercise: only a person or --replace does.
+    const bool yes = answer_yes_;
+    answer_yes_ = false;
+    const int answer = AskBox(text, "Внимание", kBoxYesNo | kBoxIconQuestion);
+    answer_yes_ = yes;
+    return answer;
 }
 
 int ConsoleUi::AskBox(std::string_view text, std::string_view caption, int flags) {

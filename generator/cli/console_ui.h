@@ -12,9 +12,11 @@ namespace quill {
 
 class ConsoleUi final : public RunUi {
 public:
-    // `answer_yes`: answer every question Yes. Otherwise questions are asked
-    // on `err` and read from `in` when `in_is_terminal`, else answered No.
-    ConsoleUi(std::FILE* out, std::FILE* err, std::FILE* in, bool in_is_terminal, bool answer_yes);
+    // `answer_yes`: answer every question Yes but the one about replacing an
+    // exercise, which `answer_replace` answers Yes. Otherwise questions are
+    // asked on `err` and read from `in` when `in_is_terminal`, else answered No.
+    ConsoleUi(std::FILE* out, std::FILE* err, std::FILE* in, bool in_is_terminal, bool answer_yes,
+              bool answer_replace = false);
     ~ConsoleUi() override;  // writes what is still held back
     ConsoleUi(const ConsoleUi&) = delete;
     ConsoleUi& operator=(const ConsoleUi&) = delete;
@@ -27,6 +29,7 @@ public:
     void AddLog(std::string_view text) override;
     void AddLogText(std::string_view text) override;
     int AskBox(std::string_view text, std::string_view caption, int flags) override;
+    int AskReplace(std::string_view text) override;
     void ShowMessage(std::string_view text) override;
 
 private:
@@ -43,6 +46,7 @@ private:
     std::FILE* in_;
     bool in_is_terminal_;
     bool answer_yes_;
+    bool answer_replace_;
     bool line_open_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "core/settings_file.h"
 #include "writers/code_page.h"
 
 #include <charconv>
@@ -22,16 +23,31 @@ const char* UsageText() {
            "  quillgen-cli [options] FOLDER\n"
            "      Builds an exercise in FOLDER (empty or missing) and prints the run log.\n"
            "      --yes            create a missing FOLDER without asking\n"
-           "      --seed N         reproducible run: the same N gives the same exercise\n"
+           "      --replace        replace an exercise Quill made earlier in FOLDER without asking\n"
+           "                       (what pupils added inside its folders goes too; a folder holding\n"
+           "                       anything else at its top is refused)\n"
+           "      --seed N         the variant code: the same N and settings give the same exercise\n"
+           "                       (default: a new six-digit code; the log ends with it)\n"
            "      --phrases FILE   phrases from a text file, one per line, cut at \"|\" (UTF-8,\n"
            "                       UTF-16 with its mark, or the ANSI code page: see --codepage)\n"
-           "      --answers DIR    write \"Задание.txt\" and \"Ответы.txt\" into DIR (outside FOLDER)\n"
+           "      --answers DIR    write \"Задание.txt\", \"Ответы.txt\" and the printable key \"Ответы.pdf\"\n"
+           "                       into DIR (outside FOLDER)\n"
            "      --settings FILE  folder names, file names, phrases, width and depth from a\n"
            "                       settings file saved by the window (INI, section [Quill])\n"
            "      --codepage N     ANSI code page of the texts planted into programs and of input\n"
            "                       files that are not UTF-8 (default: the system's on Windows,\n"
            "                       else 1251; elsewhere 1251 or 1252)\n"
+           "      --target T       the system the exercise is for: windows (the default) or linux\n"
+           "                       (programs without \".exe\", \"Задания\"); a seed gives the same\n"
+           "                       exercise for both. Only a Linux build makes linux exercises\n"
            "      --               ends the options: what follows is FOLDER\n"
+           "  quillgen-cli check [--repair] [--settings FILE | --phrases FILE] [--codepage N] FOLDER\n"
+           "      Compares an exercise with the record its run left and lists what changed.\n"
+           "      --repair puts it back: missing and changed files written again, moved files\n"
+           "      back in place, added files moved into a folder next to it. Phrases other than\n"
+           "      the default ones must be given as when it was made.\n"
+           "      Exit status: 0 nothing changed (or all repaired), 1 changes found (or not all\n"
+           "      repaired), 2 no record or it cannot be read, or the phrases are not the same.\n"
            "  quillgen-cli write-file PATH [--fragment TEXT] [--next PATH] [--index N] [--seed N] [--codepage N]\n"
            "      Writes one chain file or decoy of the kind its extension names (replacing a file).\n"
            "  quillgen-cli --help | --version\n"
@@ -44,6 +60,9 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
     size_t i = 0;
     if (!args.empty() && args[0] == "write-file") {
         options.command = CliOptions::Command::WriteFile;
+        i = 1;
+    } else if (!args.empty() && args[0] == "check") {
+        options.command = CliOptions::Command::Check;
         i = 1;
     }
     std::vector<std::string> positional;
@@ -58,6 +77,7 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool write_file = options.command == CliOptions::Command::WriteFile;
+        const bool check = options.command == CliOptions::Command::Check;
         if (options_ended) {
             positional.push_back(arg);
         } else if (arg == "--") {
@@ -86,9 +106,21 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             options.code_page = code_page;
-        } else if (!write_file && arg == "--yes") {
+        } else if (!write_file && !check && arg == "--target") {
+            const std::string* v = value_of(arg);
+            if (!v) return std::nullopt;
+            options.target = ParseTarget(*v);
+            if (!options.target) {
+                error = "--target needs windows or linux, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (!write_file && !check && arg == "--yes") {
             options.yes = true;
-        } else if (!write_file && (arg == "--phrases" || arg == "--answers" || arg == "--settings")) {
+        } else if (!write_file && !check && arg == "--replace") {
+            options.replace = true;
+        } else if (check && arg == "--repair") {
+            options.repair = true;
+        } else if (!write_file && (arg == "--phrases" || (arg == "--answers" && !check) || arg == "--settings")) {
             const std::string* v = value_of(arg);
             if (!v) return std::nullopt;
             if (v->empty()) {
@@ -118,6 +150,7 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
     }
     if (positional.size() != 1) {
         error = positional.empty() ? (options.command == CliOptions::Command::WriteFile ? "write-file needs a PATH"
+                                      : options.command == CliOptions::Command::Check   ? "check needs a FOLDER"
                                                                                          : "no FOLDER given")
                                    : "more than one " + std::string(options.command == CliOptions::Command::WriteFile
                                                                         ? "PATH"

@@ -1,6 +1,8 @@
 // The command line of quillgen-cli.
 #pragma once
 
+#include "writers/request.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,17 +11,22 @@
 namespace quill {
 
 struct CliOptions {
-    enum class Command { Run, WriteFile, Help, Version };
+    enum class Command { Run, WriteFile, Check, Help, Version };
     Command command = Command::Run;
 
     // Run
     std::string folder;                   // the exercise folder, as typed
     bool yes = false;                     // --yes: create a missing folder without asking
+    bool replace = false;                 // --replace: replace an earlier exercise without asking
     std::optional<std::uint64_t> seed;    // --seed N
     std::optional<unsigned> code_page;    // --codepage N: texts planted into programs
     std::string phrases_file;             // --phrases FILE
     std::string answers_dir;              // --answers DIR
     std::string settings_file;            // --settings FILE
+    std::optional<Target> target;         // --target windows|linux (else the settings', else windows)
+
+    // Check (folder, phrases_file, settings_file and code_page as above)
+    bool repair = false;                  // --repair
 
     // WriteFile
     std::string path;                     // write-file PATH

@@ -1,7 +1,10 @@
 #include "chains.h"
 
 #include "core/files.h"
+#include "core/target_paths.h"
 #include "writers/dispatch.h"
+
+#include <algorithm>
 
 #include <unordered_set>
 
@@ -66,7 +69,7 @@ std::string ChooseFreePath(const std::string& folder, const std::string& name, c
 }
 
 bool PathTaken(const Generator& g, const std::string& path) {
-    return g.made.count(LowerCase(path)) || (!g.only_made && EntryExists(path));
+    return g.made.count(LowerCase(path)) || (!g.only_made && g.files->EntryExists(path));
 }
 
 const Lines& FileNamesToUse(const Generator& g) {
@@ -98,18 +101,24 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
         const Lines plan = ExtensionPlan(i, g.random);
 
         // All paths of a phrase are chosen before its first file is written.
-        std::vector<std::string> paths;
+        // A plan shorter than the phrase wraps around, so every fragment gets a kind.
+        const auto kind = [&](size_t k) -> const std::string& { return plan[k % plan.size()]; };
+        std::vector<std::string> plans;  // as for Windows
+        std::vector<std::string> paths;  // on disk
         std::vector<bool> plain_name;
         for (size_t k = 0; k < fragments.size(); ++k) {
             const std::string& folder = LineAt(g.SLDirs, g.random(Count(g.SLDirs) - 1));
             const std::string& name = LineAt(file_names, g.random(Count(file_names)));
-            // A plan shorter than the phrase wraps around, so every fragment gets a kind.
-            const std::string& extension = plan[k % plan.size()];
             const bool plain = IsPlainName(name);
-            std::string path = ChooseFreePath(folder, name, extension, g.random, [&](const std::string& p) {
-                return names_taken.count(LowerCase(p)) || (plain && PathTaken(g, p));
+            std::string path = ChooseFreePath(folder, name, kind(k), g.random, [&](const std::string& p) {
+                return names_taken.count(LowerCase(p)) || (plain && PlannedFileExists(g, p));
             });
             names_taken.insert(LowerCase(path));
+            plans.push_back(path);
+            if (plain)
+                path = PlaceFile(g, path, [&](const std::string& p) {
+                    return std::find(paths.begin(), paths.end(), p) != paths.end();
+                });
             paths.push_back(std::move(path));
             plain_name.push_back(plain);
         }
@@ -117,20 +126,21 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
 
         // The phrase's pictures are made on other threads meanwhile; each is
         // still written, checked and logged at its turn.
-        std::vector<FragmentRequest> requests;
+        std::vector<FileOfKind> files;
         for (size_t k = 0; k < fragments.size(); ++k)
-            if (plain_name[k]) requests.push_back({fragments[k], paths[k], paths[k + 1], static_cast<int>(k)});
-        PrepareFragmentFiles(requests, g.env);
+            if (plain_name[k]) files.push_back({"." + kind(k), {fragments[k], paths[k], paths[k + 1], static_cast<int>(k)}});
+        PrepareFragmentFiles(files, g.env);
 
         for (size_t k = 0; k < fragments.size(); ++k) {
             if (g.ui.StopRequested()) return counts;
             if (caller == Caller::OneClick) g.ui.AddLogText(".");
             // A name with a delimiter would write outside its folder: never written.
             if (plain_name[k])
-                SaveFragmentFile({fragments[k], paths[k], paths[k + 1], static_cast<int>(k)}, g.env);
+                SaveFragmentFileOfKind("." + kind(k), {fragments[k], paths[k], paths[k + 1], static_cast<int>(k)},
+                                       g.env);
             g.SLAnswer.push_back(Format("[%s] - [%s]", {fragments[k], paths[k]}));
-            if (plain_name[k] && Exists(paths[k])) {
-                g.made.insert(LowerCase(paths[k]));
+            if (plain_name[k] && g.files->EntryExists(paths[k])) {
+                g.made.insert(LowerCase(plans[k]));
                 ++counts.written;
                 if (caller == Caller::StepPage) g.ui.AddLog(Format("Cоздан: %s", {paths[k]}));
             } else {

@@ -1,6 +1,7 @@
 #include "decoys.h"
 
 #include "core/files.h"
+#include "core/target_paths.h"
 #include "writers/dispatch.h"
 
 namespace quill {
@@ -22,11 +23,15 @@ DecoyCounts WriteDecoys(Generator& g, Caller caller) {
         const std::string name = name_index < static_cast<int>(names.size()) ? names[static_cast<size_t>(name_index)] : "";
         const std::string extension = kKinds[g.random(7)];
         const bool plain = IsPlainName(name);
-        const std::string path =
-            ChooseFreePath(folder, name, extension, g.random, [&](const std::string& p) { return plain && PathTaken(g, p); });
-        if (plain) SaveFragmentFile({"", path, "", 0}, g.env);
-        if (plain && Exists(path)) {
-            g.made.insert(LowerCase(path));
+        const std::string plan = ChooseFreePath(folder, name, extension, g.random,
+                                                [&](const std::string& p) { return plain && PlannedFileExists(g, p); });
+        std::string path = plan;
+        if (plain) {
+            path = PlaceFile(g, plan, [](const std::string&) { return false; });
+            SaveFragmentFileOfKind("." + std::string(extension), {"", path, "", 0}, g.env);
+        }
+        if (plain && g.files->EntryExists(path)) {
+            g.made.insert(LowerCase(plan));
             ++counts.written;
             if (caller == Caller::OneClick) g.ui.AddLogText(".");
         } else {

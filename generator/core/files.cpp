@@ -65,6 +65,37 @@ std::vector<std::string> HomeFolders() {
     return homes;
 }
 
+namespace {
+
+void WalkInto(const fs::path& folder, const std::string& prefix, std::vector<WalkItem>& items) {
+    for (const native::FolderEntry& entry : native::ListEntries(folder)) {
+        const std::string path = prefix + FromPath(entry.name);
+        const WalkItem::Kind kind = entry.kind == native::EntryKind::File     ? WalkItem::Kind::File
+                                    : entry.kind == native::EntryKind::Folder ? WalkItem::Kind::Folder
+                                                                              : WalkItem::Kind::Other;
+        items.push_back({path, kind});
+        if (kind == WalkItem::Kind::Folder) WalkInto(folder / entry.name, path + "/", items);
+    }
+}
+
+}  // namespace
+
+std::vector<WalkItem> WalkFolder(std::string_view folder) {
+    std::vector<WalkItem> items;
+    WalkInto(ToPath(folder), "", items);
+    return items;
+}
+
+std::string JoinRelative(std::string_view folder, std::string_view relative) {
+    std::string path = WithDelim(folder);
+    for (char c : relative) path += c == '/' ? kDelim : c;
+    return path;
+}
+
+bool HideFile(std::string_view path) { return native::SetHidden(ToPath(path)); }
+
+bool MoveEntry(std::string_view from, std::string_view to) { return native::Move(ToPath(from), ToPath(to)); }
+
 void RemoveFile(std::string_view path) { native::Remove(ToPath(path)); }
 
 std::string ReadFile(std::string_view path) {

@@ -63,6 +63,29 @@ bool IsSameOrInside(std::string_view inner, std::string_view outer);
 // The user's home folders, canonical (usually one).
 std::vector<std::string> HomeFolders();
 
+// One entry found by WalkFolder.
+struct WalkItem {
+    std::string path;  // relative to the walked folder, "/" between components
+    enum class Kind { File, Folder, Other } kind;  // Other: a link, junction, device…
+};
+
+// Every entry under `folder`, hidden ones included, parents before their
+// contents; a folder reached through a link, junction or mount point is
+// listed as Other and never entered.
+std::vector<WalkItem> WalkFolder(std::string_view folder);
+
+// `relative` ("/" between components, as WalkItem::path) under `folder`, with
+// the native delimiter.
+std::string JoinRelative(std::string_view folder, std::string_view relative);
+
+// Gives a file the hidden attribute on Windows (elsewhere a leading dot
+// hides it). False when that failed.
+bool HideFile(std::string_view path);
+
+// Renames a file or folder to a path where nothing is yet (a link is moved
+// as a link). False when `to` is taken or the system refused.
+bool MoveEntry(std::string_view from, std::string_view to);
+
 // Removes one file if it exists; errors are ignored.
 void RemoveFile(std::string_view path);
 

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "core/text.h"
+#include "writers/request.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quill {
@@ -33,6 +36,8 @@ struct Settings {
     std::string dir1 = "C:\\7class";        // Dir1: folder of the one-click run
     std::string start_dir = "C:\\";         // eStartDir: parent folder of the step pages
     std::string quill_name = "QuillTest";   // eQuill: folder name of the step pages
+    Target target = Target::Windows;        // the system the exercise is made for
+    std::optional<std::uint64_t> seed;      // "Код варианта": none = a new code each run
 
     static Lines DefaultDirNames();
     static Lines DefaultFileNames();

@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "core/input_text.h"
+#include "core/variant_code.h"
 #include "writers/sink.h"
 
 #include <algorithm>
@@ -187,6 +188,15 @@ std::string IniText(const IniFile& ini) {
     return out;
 }
 
+const char* TargetName(Target target) { return target == Target::Linux ? "linux" : "windows"; }
+
+std::optional<Target> ParseTarget(std::string_view value) {
+    const std::string name = LowerCase(Trim(value));
+    if (name == "windows") return Target::Windows;
+    if (name == "linux") return Target::Linux;
+    return std::nullopt;
+}
+
 void StoreSettings(IniFile& ini, const Settings& settings) {
     ini.Set(kSettingsSection, "DirName", CommaText(settings.dir_names));
     ini.Set(kSettingsSection, "FileName", CommaText(settings.file_names));
@@ -195,9 +205,17 @@ void StoreSettings(IniFile& ini, const Settings& settings) {
     ini.Set(kSettingsSection, "CountSubDir", std::to_string(settings.count_sub_dir.value()));
     ini.Set(kSettingsSection, "CountSubLevel", std::to_string(settings.count_sub_level.value()));
     ini.Set(kSettingsSection, "Text", CommaText(settings.phrases));
+    ini.Set(kSettingsSection, "Target", TargetName(settings.target));
+    ini.Set(kSettingsSection, "Seed", settings.seed ? std::to_string(*settings.seed) : std::string());
 }
 
 void ApplySettings(const IniFile& ini, Settings& settings) {
+    std::optional<std::uint64_t> seed;
+    if (const auto value = ini.Get(kSettingsSection, "Seed"); value && !Trim(*value).empty()) {
+        seed = ParseVariantCode(*value);
+        if (!seed)
+            throw SettingsFileError("Seed=" + *value + ": a variant code is a number of up to 18 digits, or empty for a new code each run.");
+    }
     const auto list = [&](const char* key, Lines& lines) {
         lines = ParseCommaText(ini.Get(kSettingsSection, key).value_or(CommaText(lines)));
     };
@@ -215,6 +233,9 @@ void ApplySettings(const IniFile& ini, Settings& settings) {
     number("CountSubDir", settings.count_sub_dir);
     number("CountSubLevel", settings.count_sub_level);
     list("Text", settings.phrases);
+    if (const auto value = ini.Get(kSettingsSection, "Target"))
+        if (const auto target = ParseTarget(*value)) settings.target = *target;
+    settings.seed = seed;
 }
 
 void SaveSettingsFile(const std::string& path, const Settings& settings, unsigned code_page) {

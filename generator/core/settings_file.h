@@ -5,7 +5,8 @@
 //   CommaText / ParseCommaText   a list of lines as one value, both ways
 //   ParseIniInteger              decimal, "$" or "0x" hexadecimal
 //   IniFile, ParseIni, IniText   the file in memory, read and written
-//   StoreSettings / ApplySettings   the seven keys into and out of an IniFile
+//   TargetName / ParseTarget     the value of the key "Target"
+//   StoreSettings / ApplySettings   the keys into and out of an IniFile
 //   SaveSettingsFile / LoadSettingsFile   the same through a file on disk
 #pragma once
 
@@ -82,14 +83,23 @@ IniFile ParseIni(std::string_view bytes, unsigned code_page, std::string* encodi
 // "key=value" lines and an empty line, every line ending in CR LF.
 std::string IniText(const IniFile& ini);
 
-// Writes the seven keys of the section "Quill" from `settings`, in the order
-// DirName, FileName, StartDir, Quill, CountSubDir, CountSubLevel, Text.
+// "windows" or "linux", as the key "Target" holds it.
+const char* TargetName(Target target);
+// The target a value names: "windows" or "linux" in any letter case, blanks
+// around it ignored. Nothing for any other value.
+std::optional<Target> ParseTarget(std::string_view value);
+
+// Writes the keys of the section "Quill" from `settings`, in the order
+// DirName, FileName, StartDir, Quill, CountSubDir, CountSubLevel, Text,
+// Target, Seed (the variant code; empty for a new code each run).
 void StoreSettings(IniFile& ini, const Settings& settings);
 
 // Sets `settings` from the section "Quill", key by key in the same order; a
 // missing key keeps the current value (a list goes through its own comma
-// text), an unreadable number keeps the current number, and numbers are
-// clipped to their limits. Dir1 and the decoy count are not touched.
+// text), an unreadable number or target keeps the current one, and numbers
+// are clipped to their limits. Dir1 and the decoy count are not touched. Seed
+// missing or empty means a new code each run. Throws SettingsFileError, before
+// anything is set, when Seed is not a variant code (ParseVariantCode).
 void ApplySettings(const IniFile& ini, Settings& settings);
 
 // Saves `settings` into the file at `path` (UTF-8, whatever it was before):

@@ -65,6 +65,7 @@ void DoFiles(Generator& g) {
         g.ui.ShowMessage("Нет списка путей!");
         return;
     }
+    g.env.target = g.settings.target;  // the writers make the programs for it
     PicturesOf(g.env).PrepareAll();
     LogFileNamesToUse(g);
     g.SLTextBegin.clear();
@@ -81,6 +82,7 @@ void DoFiles(Generator& g) {
 }
 
 void DoBlank(Generator& g) {
+    g.env.target = g.settings.target;
     if (!g.SLDirs.empty()) LogFileNamesToUse(g);
     WriteDecoys(g, Caller::StepPage);
 }

@@ -55,7 +55,7 @@ bool TreeSizeAllowed(Generator& g) {
 namespace {
 
 bool Taken(const Generator& g, const std::string& folder) {
-    return g.made.count(LowerCase(folder)) || (!g.only_made && FolderExists(folder));
+    return g.made.count(LowerCase(folder)) || (!g.only_made && g.files->FolderExists(folder));
 }
 
 void MakeTreeFrom(Generator& g, const Lines& names, const std::string& path, int count, int width, int depth) {
@@ -71,7 +71,7 @@ void MakeTreeFrom(Generator& g, const Lines& names, const std::string& path, int
             --tries;
             if (!(IsPlainName(name) && Taken(g, candidate) && tries > 0)) break;
         }
-        if (IsPlainName(name) && !g.made.count(LowerCase(candidate)) && CreateFolder(candidate)) {
+        if (IsPlainName(name) && !g.made.count(LowerCase(candidate)) && g.files->CreateFolder(candidate)) {
             g.made.insert(LowerCase(candidate));
             g.SLDirs.push_back(candidate);
             MakeTreeFrom(g, names, candidate, g.random(width + 1), width, depth - 1);

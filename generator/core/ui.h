@@ -28,6 +28,10 @@ public:
     // Asks a question; `flags` are the Windows message-box flags. Returns the
     // identifier of the button pressed (kIdYes for Yes).
     virtual int AskBox(std::string_view text, std::string_view caption, int flags) = 0;
+    // Asks whether an exercise already in the folder is to be replaced (a
+    // Yes/No question with `text`). Returns kIdYes for Yes. The command line
+    // answers it apart from its other questions.
+    virtual int AskReplace(std::string_view text) { return AskBox(text, "Внимание", kBoxYesNo | kBoxIconQuestion); }
     // Shows a notice with one OK button.
     virtual void ShowMessage(std::string_view text) = 0;
     // Opens a folder window for `path` (the window does; others may not).

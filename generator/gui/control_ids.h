@@ -32,6 +32,9 @@ enum : int {
     kDoBlank = 125,
     kCountBlank = 126,
     kOpenFolder = 127,    // BitBtn1
+    kVariantCode = 128,   // "Код варианта": empty for a new code each run
+    kCheckRepair = 129,   // "Проверить и восстановить"
+    kSaveAnswers = 133,   // "Сохранить ответы..."
     kPageSimple = 130,    // the panels of the pages
     kPageDir = 131,
     kPageFiles = 132,

@@ -3,24 +3,23 @@
 #include "control_ids.h"
 #include "wingui.h"
 
+#include "core/answer_key.h"
 #include "core/build_config.h"
 #include "core/errors.h"
+#include "core/exercise_check.h"
 #include "core/files.h"
 #include "core/generator.h"
-#include "core/run.h"
 #include "core/settings_file.h"
-#include "core/steps.h"
+#include "core/variant_code.h"
+#include "core/work.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -49,25 +48,18 @@ struct Question {
     int answer = IDNO;
 };
 
-enum class Work { Run, Dirs, ReadDir, Files, Blank };
-
 class MainWindow;
 
-// The core's way to the user while work runs on the worker thread: log
-// lines go through a queue, questions and notices wait for the window.
-class WindowUi final : public RunUi {
+// The core's way to the user while work runs on the worker thread: the log
+// wakes the window with a message, questions and notices wait for it.
+class WindowUi final : public QueuedUi {
 public:
-    explicit WindowUi(MainWindow& window) : window_(window) {}
-    void AddLog(std::string_view text) override;
-    void AddLogText(std::string_view text) override;
-    int AskBox(std::string_view text, std::string_view caption, int flags) override;
-    void ShowMessage(std::string_view text) override;
-    void OpenFolder(std::string_view path) override;
-    bool StopRequested() override { return stop.load(); }
-
-    std::atomic<bool> stop{false};
+    explicit WindowUi(MainWindow& window) : QueuedUi(kTitle), window_(window) {}
 
 private:
+    void Wake() override;
+    int Ask(std::string_view text, std::string_view caption, int flags) override;
+
     MainWindow& window_;
 };
 
@@ -90,14 +82,6 @@ public:
     void TrackFocus();
 
     // Called on the worker thread.
-    enum class ItemKind { Line, Text, Open };
-    void Post(ItemKind kind, std::string text) {
-        {
-            std::lock_guard<std::mutex> lock(queue_mutex_);
-            queue_.push_back({kind, std::move(text)});
-        }
-        PostMessageW(hwnd_, WM_APP_LOG, 0, 0);
-    }
     int Ask(std::string_view text, std::string_view caption, UINT flags) {
         Question question{std::string(text), std::string(caption), flags, IDNO};
         SendMessageW(hwnd_, WM_APP_ASK, 0, reinterpret_cast<LPARAM>(&question));
@@ -105,11 +89,6 @@ public:
     }
 
 private:
-    struct Item {
-        ItemKind kind;
-        std::string text;
-    };
-
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -142,8 +121,9 @@ private:
     // into the log, on the window's thread.
     void DrainQueue();
 
-    // Controls <-> settings, on the window's thread.
-    void ReadControls();
+    // Controls <-> settings, on the window's thread. ReadControls returns
+    // false, after telling the user, when the variant code is not a number.
+    bool ReadControls();
     void WriteControls();
     void UpdateCounters();
 
@@ -154,6 +134,7 @@ private:
     void OpenFolderOf(const std::string& path);
     void SaveIni();
     void LoadIni();
+    void SaveAnswers();
 
 public:
     void ShowError(const std::string& text);
@@ -172,13 +153,7 @@ private:
     bool busy_ = false;
     bool closing_ = false;
     bool stepPagesShown_ = false;
-    std::mutex queue_mutex_;
-    std::deque<Item> queue_;
-    struct Done {
-        bool finished = false;   // a one-click run that logged "ГОТОВО!"
-        bool treeKnown = false;  // a tree step that found folders
-        std::string error;       // the text of an error that ended the work
-    } done_;
+    WorkDone done_;
 
     Font tahoma8_{L"Tahoma", 8};
     Font tahoma10_{L"Tahoma", 10};  // the path box
@@ -189,9 +164,10 @@ private:
     Label pathLabel_, credit_;
     Button button1_, bbSimple_, bbSaveIni_, bbLoadIni_;
     // Step 1
-    Label label1_, startDirLabel_, quillLabel_, widthLabel_, depthLabel_;
-    Edit mListNewDirName_, eStartDir_, eQuill_;
-    Button selectStartDir_, bbDoDirs_, bbReadDir_;
+    Label label1_, startDirLabel_, quillLabel_, widthLabel_, depthLabel_, codeLabel_;
+    Edit mListNewDirName_, eStartDir_, eQuill_, eVariantCode_;
+    Button selectStartDir_, bbDoDirs_, bbReadDir_, bbCheckRepair_, bbSaveAnswers_;
+    std::string answersPath_;  // where "Сохранить ответы..." writes
     SpinEdit eCountSubDir_, eCountSubLevel_;
     // Step 2
     Label label3_, label2_;
@@ -200,13 +176,10 @@ private:
     SpinEdit eCountBlank_;
 };
 
-void WindowUi::AddLog(std::string_view text) { window_.Post(MainWindow::ItemKind::Line, std::string(text)); }
-void WindowUi::AddLogText(std::string_view text) { window_.Post(MainWindow::ItemKind::Text, std::string(text)); }
-int WindowUi::AskBox(std::string_view text, std::string_view caption, int flags) {
+void WindowUi::Wake() { PostMessageW(window_.hwnd(), WM_APP_LOG, 0, 0); }
+int WindowUi::Ask(std::string_view text, std::string_view caption, int flags) {
     return window_.Ask(text, caption, static_cast<UINT>(flags));
 }
-void WindowUi::ShowMessage(std::string_view text) { window_.Ask(text, kTitle, MB_OK); }
-void WindowUi::OpenFolder(std::string_view path) { window_.Post(MainWindow::ItemKind::Open, std::string(path)); }
 
 std::string JoinLines(const Lines& lines) {
     std::string text;
@@ -413,6 +386,13 @@ void MainWindow::CreateDirPage(HWND page) {
     bbDoDirs_.onClick = [this] { Start(Work::Dirs); };
     bbReadDir_.Create({page, ids::kReadDir, "Считать дерево", {}, font});
     bbReadDir_.onClick = [this] { Start(Work::ReadDir); };
+    codeLabel_.Create({page, 0, "Код варианта", {}, font});
+    eVariantCode_.Create({page, ids::kVariantCode, "", {}, font});
+    // The exercise of the run's folder (Dir1): checked and repaired, or its key saved.
+    bbCheckRepair_.Create({page, ids::kCheckRepair, "Проверить и восстановить", {}, font});
+    bbCheckRepair_.onClick = [this] { Start(Work::Check); };
+    bbSaveAnswers_.Create({page, ids::kSaveAnswers, "Сохранить ответы...", {}, font});
+    bbSaveAnswers_.onClick = [this] { SaveAnswers(); };
 }
 
 void MainWindow::CreateFilesPage(HWND page) {
@@ -472,6 +452,10 @@ void MainWindow::LayoutDirPage(const Scale& s) {
     eCountSubLevel_.Place(s(304, 114, 60, 22));
     bbDoDirs_.Place(s(224, 150, 160, 32));
     bbReadDir_.Place(s(394, 150, 160, 32));
+    codeLabel_.Place(s(394, 98, 160, 14));
+    eVariantCode_.Place(s(394, 114, 160, 22));
+    bbCheckRepair_.Place(s(564, 114, 160, 32));
+    bbSaveAnswers_.Place(s(564, 150, 160, 32));
 }
 
 void MainWindow::LayoutFilesPage(const Scale& s) {
@@ -512,7 +496,7 @@ std::vector<HWND> MainWindow::TabOrder() const {
              &dir1_, &button1_, &bbSimple_,
              // "Шаг 1. Каталоги"
              &mListNewDirName_, &eStartDir_, &selectStartDir_, &eQuill_, &eCountSubDir_, &eCountSubLevel_,
-             &bbDoDirs_, &bbReadDir_,
+             &eVariantCode_, &bbDoDirs_, &bbReadDir_, &bbCheckRepair_, &bbSaveAnswers_,
              // "Шаг 2. Создаем файлы"
              &mListText_, &mListNewFileName_, &bbDoFiles_, &bbDoBlank_, &eCountBlank_, &bitBtn1_,
              &mLog_})
@@ -598,8 +582,17 @@ void MainWindow::UpdateCounters() {
     label3_.SetText(Format("Список фраз (разделитель на фрагменты символ \"|\") [%d]:", {count(mListText_)}));
 }
 
-void MainWindow::ReadControls() {
+bool MainWindow::ReadControls() {
     Settings& s = g_.settings;
+    const std::string code = eVariantCode_.Text();
+    if (Trim(code).empty()) {
+        s.seed.reset();
+    } else if (const auto parsed = ParseVariantCode(code)) {
+        s.seed = parsed;
+    } else {
+        ShowError("Код варианта — число (до 18 цифр), или пусто для нового кода: " + code);
+        return false;
+    }
     s.dir_names = SplitLines(mListNewDirName_.Text());
     s.file_names = SplitLines(mListNewFileName_.Text());
     s.phrases = SplitLines(mListText_.Text());
@@ -609,6 +602,7 @@ void MainWindow::ReadControls() {
     s.dir1 = dir1_.Text();
     s.start_dir = eStartDir_.Text();
     s.quill_name = eQuill_.Text();
+    return true;
 }
 
 void MainWindow::WriteControls() {
@@ -621,41 +615,26 @@ void MainWindow::WriteControls() {
     eCountBlank_.SetValue(s.count_blank.value());
     eStartDir_.SetText(s.start_dir);
     eQuill_.SetText(s.quill_name);
+    eVariantCode_.SetText(s.seed ? std::to_string(*s.seed) : std::string());
 }
 
 void MainWindow::DrainQueue() {
-    std::deque<Item> items;
-    {
-        std::lock_guard<std::mutex> lock(queue_mutex_);
-        items.swap(queue_);
-    }
-    // All lines and dots waiting go into the log in one append: the log
-    // control redraws once per batch, not once per dot.
-    std::string batch;
-    for (const Item& item : items) {
-        switch (item.kind) {
-            case ItemKind::Line: batch += "\r\n" + JoinLines(SplitLines(item.text)); break;
-            case ItemKind::Text: batch += item.text; break;
-            case ItemKind::Open:
-                if (!batch.empty()) mLog_.Append(batch);
-                batch.clear();
-                OpenFolderOf(item.text);
-                break;
-        }
-    }
-    if (!batch.empty()) mLog_.Append(batch);
+    ui_.Deliver(
+        "\r\n", [this](const std::string& text) { mLog_.Append(text); },
+        [this](const std::string& path) { OpenFolderOf(path); });
 }
 
 std::vector<Button*> MainWindow::WorkButtons() {
-    return {&bbSimple_, &bbDoDirs_, &bbReadDir_, &bbDoFiles_, &bbDoBlank_, &bitBtn1_, &bbSaveIni_, &bbLoadIni_};
+    return {&bbSimple_,  &bbDoDirs_,  &bbReadDir_,      &bbDoFiles_,     &bbDoBlank_,
+            &bitBtn1_,   &bbSaveIni_, &bbLoadIni_,      &bbCheckRepair_, &bbSaveAnswers_};
 }
 
 void MainWindow::Start(Work work) {
     if (busy_) return;  // one piece of work at a time: a second would corrupt the lists of the first
     if (work == Work::Run) KillTimer(hwnd_, kCloseTimer);
-    ReadControls();
+    if (!ReadControls()) return;
     busy_ = true;
-    done_ = Done{};
+    done_ = WorkDone{};
     const HWND focused = focus_;
     for (Button* b : WorkButtons()) b->SetEnabled(false);
     // A disabled button loses the focus: the next tab stop takes it meanwhile.
@@ -670,19 +649,7 @@ void MainWindow::Start(Work work) {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
 #endif
         worker_ = std::thread([this, work] {
-            Done result;
-            try {
-                switch (work) {
-                    case Work::Run: result.finished = RunOneClick(g_, g_.settings.dir1) == RunOutcome::Finished; break;
-                    case Work::Dirs: result.treeKnown = DoDirs(g_); break;
-                    case Work::ReadDir: result.treeKnown = ReadDir(g_); break;
-                    case Work::Files: DoFiles(g_); break;
-                    case Work::Blank: DoBlank(g_); break;
-                }
-            } catch (const std::exception& e) {
-                result.error = e.what();
-            }
-            done_ = std::move(result);
+            done_ = DoWork(g_, work, answersPath_);
             PostMessageW(hwnd_, WM_APP_DONE, 0, 0);
         });
     } catch (const std::system_error& e) {
@@ -775,8 +742,7 @@ std::optional<std::string> AskIniPath(HWND owner, bool save) {
 void MainWindow::SaveIni() {
     if (busy_) return;
     const std::optional<std::string> path = AskIniPath(hwnd_, true);
-    if (!path) return;
-    ReadControls();
+    if (!path || !ReadControls()) return;
     try {
         SaveSettingsFile(*path, g_.settings);
     } catch (const std::exception& e) {
@@ -784,17 +750,38 @@ void MainWindow::SaveIni() {
     }
 }
 
+void MainWindow::SaveAnswers() {
+    if (busy_) return;
+    wchar_t path[MAX_PATH * 4] = L"Ответы.pdf";
+    static const wchar_t kFilter[] = L"PDF (*.pdf)\0*.pdf\0";
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = hwnd_;
+    ofn.lpstrFilter = kFilter;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = static_cast<DWORD>(std::size(path));
+    ofn.lpstrDefExt = L"pdf";
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT;
+    if (!GetSaveFileNameW(&ofn)) return;
+    answersPath_ = Narrow(path);
+    Start(Work::SaveAnswers);
+}
+
 void MainWindow::LoadIni() {
     if (busy_) return;
     const std::optional<std::string> path = AskIniPath(hwnd_, false);
-    if (!path) return;
-    ReadControls();
+    if (!path || !ReadControls()) return;
     try {
-        LoadSettingsFile(*path, g_.settings);
+        const std::string encoding = LoadSettingsFile(*path, g_.settings);
+        // As the command line does: a file read in another encoding says so.
+        if (encoding != "UTF-8") mLog_.Append("\r\n" + Format("Файл настроек прочитан в кодировке %s: %s", {encoding, *path}));
     } catch (const std::exception& e) {
         ShowError(e.what());
         return;
     }
+    // A file saved by the Linux window says Target=linux; this build makes
+    // Windows exercises only, and its names and phrases are what a teacher loads.
+    g_.settings.target = Target::Windows;
     WriteControls();
 }
 

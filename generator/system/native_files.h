@@ -38,6 +38,10 @@ void Remove(const std::filesystem::path& path);
 // (an errno value: EEXIST when taken) when it cannot.
 std::FILE* OpenNewFile(const std::filesystem::path& path, int& error);
 
+// Moves or renames the entry `from` (a file, folder or link) to `to`, which
+// must be free: false when anything is at `to` or the move fails.
+bool Move(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Renames `from` to `to`, replacing a file or link at `to` (the link itself,
 // not its target). False and `error` (an errno value) when it cannot.
 bool RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to, int& error);
@@ -52,6 +56,25 @@ bool DeleteTree(const std::filesystem::path& path);
 // ones (a leading dot on POSIX, the hidden or system attribute on Windows)
 // and folders reached through a link. Empty when it cannot be listed.
 std::vector<std::filesystem::path> ListPlainSubfolders(const std::filesystem::path& path);
+
+// What an entry of a folder is, its own kind (a link is never followed).
+enum class EntryKind {
+    File,    // a regular file
+    Folder,  // a real folder: not a link, junction or mount point
+    Other,   // a link, junction, device and the like
+};
+struct FolderEntry {
+    std::filesystem::path name;
+    EntryKind kind;
+};
+
+// Every entry of the folder `path` (hidden ones included, "." and ".." left
+// out) in listing order. Empty when it cannot be listed.
+std::vector<FolderEntry> ListEntries(const std::filesystem::path& path);
+
+// Gives the file at `path` the hidden attribute (Windows); elsewhere a
+// leading dot hides a file and this does nothing. False when it failed.
+bool SetHidden(const std::filesystem::path& path);
 
 // The absolute form of `path` with ".", "..", repeated and mixed delimiters
 // resolved; the part that exists is resolved as the system sees it (links on

@@ -89,6 +89,10 @@ std::FILE* OpenNewFile(const fs::path& path, int& error) {
     return file;
 }
 
+bool Move(const fs::path& from, const fs::path& to) {
+    return !EntryExists(to) && std::rename(from.c_str(), to.c_str()) == 0;
+}
+
 bool RenameReplacing(const fs::path& from, const fs::path& to, int& error) {
     if (std::rename(from.c_str(), to.c_str()) == 0) return true;
     error = errno;
@@ -120,6 +124,26 @@ std::vector<fs::path> ListPlainSubfolders(const fs::path& path) {
     }
     return names;
 }
+
+std::vector<FolderEntry> ListEntries(const fs::path& path) {
+    std::vector<FolderEntry> entries;
+    DIR* dir = opendir(path.c_str());
+    if (!dir) return entries;
+    const int fd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        EntryKind kind = EntryKind::Other;
+        if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            kind = S_ISREG(st.st_mode) ? EntryKind::File : S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
+        entries.push_back({name, kind});
+    }
+    closedir(dir);
+    return entries;
+}
+
+bool SetHidden(const fs::path&) { return true; }
 
 fs::path FullPath(const fs::path& path) {
     std::error_code ec;

@@ -144,6 +144,8 @@ std::FILE* OpenNewFile(const fs::path& path, int& error) {
     return file;
 }
 
+bool Move(const fs::path& from, const fs::path& to) { return MoveFileW(from.c_str(), to.c_str()) != 0; }
+
 bool RenameReplacing(const fs::path& from, const fs::path& to, int& error) {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     error = ErrnoOf(GetLastError());
@@ -171,6 +173,30 @@ std::vector<fs::path> ListPlainSubfolders(const fs::path& path) {
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return names;
+}
+
+std::vector<FolderEntry> ListEntries(const fs::path& path) {
+    std::vector<FolderEntry> entries;
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW((path / L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return entries;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const DWORD a = data.dwFileAttributes;
+        const EntryKind kind = (a & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryKind::Other
+                               : (a & FILE_ATTRIBUTE_DIRECTORY)   ? EntryKind::Folder
+                                                                  : EntryKind::File;
+        entries.push_back({fs::path(name), kind});
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return entries;
+}
+
+bool SetHidden(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    return SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN) != 0;
 }
 
 fs::path FullPath(const fs::path& path) {

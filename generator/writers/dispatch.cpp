@@ -44,12 +44,11 @@ WriterFunction FindWriter(std::string_view extension) {
     return entry ? entry->writer : nullptr;
 }
 
-void PrepareFragmentFiles(const std::vector<FragmentRequest>& requests, WriterEnv& env) {
+void PrepareFragmentFiles(const std::vector<FileOfKind>& files, WriterEnv& env) {
     if (env.pictures_ahead) env.pictures_ahead->Clear();
     if (!env.random) return;
     Random ahead = *env.random;
-    for (const FragmentRequest& request : requests) {
-        const std::string extension = LowerCase(ExtensionOf(request.FileName));
+    for (const auto& [extension, request] : files) {
         const DispatchEntry* entry = Find(extension);
         if (!entry) continue;
         const std::optional<PictureFormat> format = PictureFormatOf(extension);
@@ -70,7 +69,11 @@ void PrepareFragmentFiles(const std::vector<FragmentRequest>& requests, WriterEn
 }
 
 void SaveFragmentFile(const FragmentRequest& request, WriterEnv& env) {
-    if (WriterFunction writer = FindWriter(LowerCase(ExtensionOf(request.FileName)))) writer(request, env);
+    SaveFragmentFileOfKind(LowerCase(ExtensionOf(request.FileName)), request, env);
+}
+
+void SaveFragmentFileOfKind(std::string_view extension, const FragmentRequest& request, WriterEnv& env) {
+    if (WriterFunction writer = FindWriter(extension)) writer(request, env);
 }
 
 }  // namespace quill

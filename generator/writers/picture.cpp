@@ -297,7 +297,7 @@ void SavePicture(const FragmentRequest& request, WriterEnv& env) {
     const int number = (*env.random)(kBackgroundCount);
     std::optional<PictureFile> ready;
     if (env.pictures_ahead) ready = env.pictures_ahead->Take(request, *format, number);
-    FileSink file(request.FileName);
+    FileSink file(request.FileName, FileSink::Mode::CreateNew, env.store);
     bool whole = true;
     try {
         // A decoy's bytes are ready in the cache; other pictures go straight

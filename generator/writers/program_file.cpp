@@ -146,12 +146,12 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
             return;
         }
     }
-    FileSink file(path, mode);
+    FileSink file(path, mode, env.store);
     try {
         file.Write(bytes);
         file.Close();
 #if QUILL_CARRIES_LINUX_VIEWERS
-        if (linux_program) MakeExecutable(path);
+        if (linux_program && !env.store) MakeExecutable(path);
 #endif
     } catch (const FileError&) {
         file.Discard();

@@ -14,6 +14,7 @@ namespace quill {
 
 class PictureCache;   // writers/picture.h
 class PicturesAhead;  // writers/picture.h
+class FileStore;      // writers/sink.h
 
 // One chain file or decoy to write.
 struct FragmentRequest {
@@ -49,6 +50,9 @@ struct WriterEnv {
     std::shared_ptr<PicturesAhead> pictures_ahead;
     unsigned code_page = SystemCodePage();  // ANSI code page of texts planted into programs
     Target target = Target::Windows;        // which viewers the program files are copies of
+    // Null: files go to the disk. Otherwise their bytes go to this store (a
+    // replayed run); a writer passes it to every FileSink it opens.
+    FileStore* store = nullptr;
 };
 
 }  // namespace quill

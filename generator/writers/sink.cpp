@@ -21,8 +21,9 @@ void MemorySink::Write(const void* data, std::size_t size) {
     bytes_.append(static_cast<const char*>(data), size);
 }
 
-FileSink::FileSink(const std::string& path, Mode mode)
-    : path_(path), written_path_(path), replace_(mode == Mode::Replace) {
+FileSink::FileSink(const std::string& path, Mode mode, FileStore* store)
+    : path_(path), written_path_(path), replace_(mode == Mode::Replace), store_(store) {
+    if (store_) return;
     int error = 0;
     if (mode == Mode::CreateNew) {
         file_ = native::OpenNewFile(ToPath(path), error);
@@ -50,12 +51,20 @@ FileSink::~FileSink() {
 }
 
 void FileSink::Discard() {
+    if (store_) {
+        store_ = nullptr;
+        return;
+    }
     if (file_) std::fclose(file_);
     file_ = nullptr;
     RemoveFile(written_path_);
 }
 
 void FileSink::Write(const void* data, std::size_t size) {
+    if (store_) {
+        kept_.append(static_cast<const char*>(data), size);
+        return;
+    }
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
         if (buffer_.size() == kFileBufferSize) Flush();
@@ -75,6 +84,12 @@ void FileSink::Flush() {
 }
 
 void FileSink::Close() {
+    if (store_) {
+        FileStore* store = store_;
+        store_ = nullptr;
+        store->Keep(path_, std::move(kept_));
+        return;
+    }
     if (!file_) return;
     try {
         Flush();
@@ -100,8 +115,8 @@ void FileSink::Close() {
     }
 }
 
-void WriteNewFile(const std::string& path, std::string_view bytes) {
-    FileSink sink(path, FileSink::Mode::CreateNew);
+void WriteNewFile(const std::string& path, std::string_view bytes, FileStore* store) {
+    FileSink sink(path, FileSink::Mode::CreateNew, store);
     try {
         sink.Write(bytes);
         sink.Close();
@@ -111,8 +126,8 @@ void WriteNewFile(const std::string& path, std::string_view bytes) {
     }
 }
 
-void WriteWholeFile(const std::string& path, std::string_view bytes) {
-    FileSink sink(path, FileSink::Mode::Replace);
+void WriteWholeFile(const std::string& path, std::string_view bytes, FileStore* store) {
+    FileSink sink(path, FileSink::Mode::Replace, store);
     sink.Write(bytes);
     sink.Close();
 }

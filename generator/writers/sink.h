@@ -36,6 +36,17 @@ private:
     std::string bytes_;
 };
 
+// Where a run's files go instead of the disk when a run is replayed (to get
+// back the bytes it wrote without touching the exercise): a FileSink given a
+// store hands it each file's whole bytes when it is closed.
+class FileStore {
+public:
+    virtual ~FileStore() = default;
+    // Takes the bytes of the file at `path`, as a successful write would
+    // have left it.
+    virtual void Keep(const std::string& path, std::string bytes) = 0;
+};
+
 // Writes a file through a buffer of its own, so that the system sees writes
 // of 64 KB: a small file is a single write, and a large one goes out in
 // 64 KB writes from memory the processor has at hand (measured on Linux: 86
@@ -50,8 +61,9 @@ public:
         Replace,    // replaces a file or link at `path` itself, never its target
     };
     // Opens `path` (UTF-8) for writing. Throws FileError with the system's
-    // reason when it cannot be created.
-    explicit FileSink(const std::string& path, Mode mode = Mode::CreateNew);
+    // reason when it cannot be created. With a `store`, nothing is opened:
+    // the bytes are gathered and Close() hands them to the store.
+    explicit FileSink(const std::string& path, Mode mode = Mode::CreateNew, FileStore* store = nullptr);
     // Closes without raising; call Close() to learn of errors. In Replace mode
     // an unclosed file is removed and `path` stays as it was.
     ~FileSink() override;
@@ -74,14 +86,17 @@ private:
     std::FILE* file_ = nullptr;  // unbuffered: buffer_ gathers instead
     std::string buffer_;
     bool replace_ = false;
+    FileStore* store_ = nullptr;
+    std::string kept_;          // the bytes for store_
 };
 
 // Writes `bytes` to a new file at `path` (FileSink::Mode::CreateNew); throws
-// FileError, after removing its own half-written file.
-void WriteNewFile(const std::string& path, std::string_view bytes);
+// FileError, after removing its own half-written file. With a `store`, the
+// bytes go there instead.
+void WriteNewFile(const std::string& path, std::string_view bytes, FileStore* store = nullptr);
 
 // Writes `bytes` to a new or replaced file at `path` (FileSink::Mode::Replace);
-// throws FileError.
-void WriteWholeFile(const std::string& path, std::string_view bytes);
+// throws FileError. With a `store`, the bytes go there instead.
+void WriteWholeFile(const std::string& path, std::string_view bytes, FileStore* store = nullptr);
 
 }  // namespace quill

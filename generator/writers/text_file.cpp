@@ -33,10 +33,10 @@ void SaveUtf8Lines(const std::string& path, const Lines& lines) {
     WriteWholeFile(path, bytes.bytes());
 }
 
-void SaveTextFile(const FragmentRequest& request, WriterEnv&) {
+void SaveTextFile(const FragmentRequest& request, WriterEnv& env) {
     MemorySink bytes;
     WriteTextFile(request, bytes);
-    WriteNewFile(request.FileName, bytes.bytes());
+    WriteNewFile(request.FileName, bytes.bytes(), env.store);
 }
 
 void SaveVideoFile(const FragmentRequest& request, WriterEnv& env) { SaveTextFile(request, env); }

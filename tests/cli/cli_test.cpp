@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "run_cli.h"
 
 #include "core/files.h"
 #include "core/text.h"
@@ -16,30 +17,10 @@ namespace {
 
 using test::TempDir;
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-std::string Slurp(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
+using Result = test::CliResult;
 
 Result Cli(const std::vector<std::string>& args, const std::string& input = "", bool terminal = false) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    std::FILE* in = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-    const int status = CliMain(args, out, err, in, terminal);
-    std::fclose(in);
-    return {status, Slurp(out), Slurp(err)};
+    return test::RunCli(args, input, terminal);
 }
 
 // A program's resources as text, "type/name/language=data" per line: the
@@ -99,8 +80,9 @@ TEST(Cli, LogGoesToStandardOutputWithDotsOnTheirLines) {
     EXPECT_EQ(lines[0], "Лог...");
     EXPECT_EQ(lines[1], "Начинаем работу... Потребуется некоторое время...");
     EXPECT_EQ(lines[4].rfind("Сохраняем файлы .", 0), 0u);
-    EXPECT_EQ(lines[lines.size() - 2], "ГОТОВО!");
-    EXPECT_EQ(lines.back(), "Открываем окно с каталогом: " + WithDelim(dir.path()));
+    EXPECT_EQ(lines[lines.size() - 3], "ГОТОВО!");
+    EXPECT_EQ(lines[lines.size() - 2], "Открываем окно с каталогом: " + WithDelim(dir.path()));
+    EXPECT_EQ(lines.back(), "Код варианта: 1");
     EXPECT_EQ(r.out.back(), '\n');
 }
 
@@ -215,6 +197,50 @@ TEST(Cli, PhrasesInTheAnsiCodePageAreReadAsSuch) {
     const std::string answers = ReadFile(dir / "key" + kDelim + "Ответы.txt");
     EXPECT_EQ(SplitLines(answers.substr(3))[0], "1) Мама| мыла| раму");
     EXPECT_TRUE(IsUtf8(answers));
+}
+
+// --target decides the system the exercise is for, over the settings file's
+// Target; a Windows build refuses a Linux exercise before it starts.
+TEST(Cli, TargetOptionAndSettingsKey) {
+    TempDir dir;
+    // A small exercise: one phrase through the whole plan, both programs of it included.
+    const std::string tree = "[Quill]\r\nCountSubDir=2\r\nCountSubLevel=2\r\nText=a|b|c|d|e|f|g|h|i|j|k\r\n";
+    test::WriteFileBytes(dir / "windows.ini", tree);
+    test::WriteFileBytes(dir / "linux.ini", tree + "Target=linux\r\n");
+    struct Case {
+        std::vector<std::string> options;
+        bool linux_exercise;
+    };
+    const Case cases[] = {
+        {{"--settings", dir / "windows.ini"}, false},
+        {{"--settings", dir / "windows.ini", "--target", "linux"}, true},
+        {{"--settings", dir / "linux.ini"}, true},
+        {{"--settings", dir / "linux.ini", "--target", "windows"}, false},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        const std::string folder = dir / ("ex" + std::to_string(++made));
+        std::vector<std::string> args = {"--seed", "2", "--yes"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(folder);
+        const Result r = Cli(args);
+#ifdef _WIN32
+        if (c.linux_exercise) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_NE(r.err.find("a Windows build carries no Linux programs"), std::string::npos) << r.err;
+            EXPECT_FALSE(Exists(folder));
+            continue;
+        }
+#endif
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string task = folder + kDelim + "Задания";
+        EXPECT_EQ(Exists(task + ".exe"), !c.linux_exercise) << made;
+        EXPECT_EQ(Exists(task), c.linux_exercise) << made;
+        int with_exe = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(ToPath(folder)))
+            with_exe += LowerCase(ExtensionOf(FromPath(entry.path()))) == ".exe";
+        EXPECT_EQ(with_exe > 0, !c.linux_exercise) << made;
+    }
 }
 
 // Follows every chain through the files that can be read as text, checking

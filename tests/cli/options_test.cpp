@@ -17,6 +17,9 @@ TEST(CommandLine, GoodCommandLines) {
     EXPECT_EQ(run->settings_file, "s.ini");
     EXPECT_EQ(run->folder, "/tmp/ex");
     EXPECT_FALSE(run->code_page);
+    EXPECT_FALSE(run->target);
+    EXPECT_EQ(ParseCommandLine({"--target", "linux", "x"}, error)->target, Target::Linux);
+    EXPECT_EQ(ParseCommandLine({"--target", "Windows", "x"}, error)->target, Target::Windows);
     EXPECT_EQ(ParseCommandLine({"--codepage", "1252", "x"}, error)->code_page, 1252u);
     EXPECT_EQ(ParseCommandLine({"write-file", "a.exe", "--codepage", "1251"}, error)->code_page, 1251u);
 
@@ -32,6 +35,17 @@ TEST(CommandLine, GoodCommandLines) {
     EXPECT_EQ(ParseCommandLine({"--yes", "--", "-x"}, error)->folder, "-x");
     EXPECT_EQ(ParseCommandLine({"--", "--help"}, error)->folder, "--help");
     EXPECT_EQ(ParseCommandLine({"--yes", "--", "FOLDER"}, error)->folder, "FOLDER");
+
+    const auto replace = ParseCommandLine({"--replace", "ex"}, error);
+    EXPECT_TRUE(replace->replace);
+    EXPECT_FALSE(replace->yes);
+    EXPECT_FALSE(ParseCommandLine({"--yes", "ex"}, error)->replace);
+    auto check = ParseCommandLine({"check", "--repair", "--settings", "s.ini", "ex"}, error);
+    ASSERT_TRUE(check) << error;
+    EXPECT_EQ(check->command, CliOptions::Command::Check);
+    EXPECT_TRUE(check->repair);
+    EXPECT_EQ(check->settings_file, "s.ini");
+    EXPECT_EQ(check->folder, "ex");
 
     EXPECT_EQ(ParseCommandLine({"--help"}, error)->command, CliOptions::Command::Help);
     EXPECT_EQ(ParseCommandLine({"x", "--version"}, error)->command, CliOptions::Command::Version);
@@ -51,12 +65,19 @@ TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
         {{"--frobnicate", "x"}, "unknown option --frobnicate"},
         {{"--fragment", "a", "x"}, "unknown option --fragment"},
         {{"write-file"}, "write-file needs a PATH"},
+        {{"check"}, "check needs a FOLDER"},
+        {{"check", "--replace", "ex"}, "unknown option --replace"},
+        {{"check", "--answers", "key", "ex"}, "unknown option --answers"},
+        {{"--repair", "ex"}, "unknown option --repair"},
         {{"write-file", "a.txt", "--index", "x"}, "--index needs a non-negative integer, not \"x\""},
         {{"write-file", "a.txt", "--yes"}, "unknown option --yes"},
         {{"--settings"}, "--settings needs a value"},
         {{"write-file", "a.txt", "--settings", "s.ini"}, "unknown option --settings"},
         {{"--codepage", "12345", "x"}, "--codepage: code page \"12345\" is not supported here"},
         {{"--codepage", "cp1251", "x"}, "--codepage: code page \"cp1251\" is not supported here"},
+        {{"--target", "astra", "x"}, "--target needs windows or linux, not \"astra\""},
+        {{"--target"}, "--target needs a value"},
+        {{"write-file", "a.exe", "--target", "linux"}, "unknown option --target"},
         {{"--answers", "", "x"}, "--answers needs a folder, not an empty value"},
         {{"--phrases", "", "x"}, "--phrases needs a file, not an empty value"},
         {{"--", "a", "--"}, "more than one FOLDER given"},

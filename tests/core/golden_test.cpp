@@ -9,6 +9,7 @@
 // write the new keys with QUILL_WRITE_GOLDEN=<folder> and commit them.
 #include "core/files.h"
 #include "core/generator.h"
+#include "core/record.h"
 #include "core/run.h"
 #include "core/text.h"
 #include "support/recording_ui.h"
@@ -56,8 +57,12 @@ std::string GoldenText(const Generator& g) {
         text += line + "\n";
     }
     Lines entries;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(ToPath(root)))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ToPath(root))) {
+        // The record names the folder and the checksums of files whose
+        // pictures may change their looks: it is pinned by what it lists.
+        if (entry.path().filename() == ToPath(kRecordName)) continue;
         entries.push_back(Relative(FromPath(entry.path()), root) + (entry.is_directory() ? "/" : ""));
+    }
     std::sort(entries.begin(), entries.end());
     text += "# files\n";
     for (const std::string& entry : entries) text += entry + "\n";

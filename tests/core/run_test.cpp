@@ -130,11 +130,13 @@ TEST_F(RunFixture, CompleteRunLogsEveryStepExactly) {
     // The decoy part: the dots line, error lines, the summary, the end.
     const size_t decoys_at = expected.size();
     EXPECT_EQ(ui.lines[decoys_at].rfind("Создаем пустышки ", 0), 0u);
-    const Lines tail(ui.lines.end() - 3, ui.lines.end());
+    // The variant code follows "ГОТОВО!"; the lines before it are as they were.
+    const Lines tail(ui.lines.end() - 4, ui.lines.end());
     EXPECT_EQ(tail[1], "ГОТОВО!");
-    EXPECT_EQ(tail[2], "Открываем окно с каталогом: " + quill);
+    EXPECT_EQ(tail[2], "Код варианта: 2024");
+    EXPECT_EQ(tail[3], "Открываем окно с каталогом: " + quill);
     int decoy_dots = 0, decoy_errors = 0;
-    for (size_t i = decoys_at; i < ui.lines.size() - 3; ++i) {
+    for (size_t i = decoys_at; i < ui.lines.size() - 4; ++i) {
         std::string line = ui.lines[i];
         if (i == decoys_at) line = line.substr(std::string("Создаем пустышки ").size());
         if (line.rfind("ОШИБКА создания: ", 0) == 0) {

@@ -80,7 +80,9 @@ TEST(SettingsFile, DefaultsAreWrittenExactlyAndReadBackUnchanged) {
         "CountSubLevel=4\r\n"
         "Text=\"Плохой учитель| истину| преподносит,| хороший |- учит её находить.\",\"Опыт –|";
     EXPECT_EQ(text.substr(0, head.size()), head);
-    const std::string tail = ",\"Кто хочет| действовать, тот| ищет возможности|, кто не хочет — |ищет причины.\"\r\n\r\n";
+    const std::string tail =
+        ",\"Кто хочет| действовать, тот| ищет возможности|, кто не хочет — |ищет причины.\"\r\n"
+        "Target=windows\r\nSeed=\r\n\r\n";
     ASSERT_GT(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 
@@ -156,6 +158,36 @@ TEST(SettingsFile, LoadingFilesWrittenByHand) {
     }
 }
 
+// The key "Target": which system the exercise is made for.
+TEST(SettingsFile, TargetKey) {
+    struct Case {
+        std::string file;
+        Target loaded;
+    };
+    const Case cases[] = {
+        {"[Quill]\nTarget=linux\n", Target::Linux},
+        {"[Quill]\ntarget= Linux \n", Target::Linux},
+        {"[Quill]\nTarget=WINDOWS\n", Target::Windows},
+        {"[Quill]\nTarget=mac\n", Target::Linux},  // unknown: the current target stays
+        {"[Quill]\nTarget=\n", Target::Linux},
+        {"[Quill]\n", Target::Linux},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        s.target = Target::Linux;
+        ApplySettings(ParseIni(c.file, 1251), s);
+        EXPECT_EQ(s.target, c.loaded) << c.file;
+    }
+    Settings saved;
+    saved.target = Target::Linux;
+    IniFile ini;
+    StoreSettings(ini, saved);
+    EXPECT_EQ(ini.Get("Quill", "Target"), "linux");
+    Settings back;
+    ApplySettings(ParseIni(IniText(ini), 1251), back);
+    EXPECT_EQ(back.target, Target::Linux);
+}
+
 TEST(SettingsFile, ANulByteIsRefusedWithTheLine) {
     for (const std::string& bytes : {"[Quill]\nQuill=a\0b\n"s, "\xFF\xFE[\0\n\0\0\0"s}) {
         try {
@@ -193,7 +225,7 @@ TEST(SettingsFile, SavingOverAFileKeepsItsOtherSectionsAndKeys) {
               "[quill]\r\nCountSubLevel=4\r\nMine=kept\r\nDirName=one,two\r\n"
               "FileName=new,proba,my,next,aaa,abc\r\nStartDir=C:\\\r\nQuill=QuillTest\r\nCountSubDir=7\r\nText=" +
                   CommaText(Settings::DefaultPhrases()) +
-                  "\r\n\r\n"
+                  "\r\nTarget=windows\r\nSeed=\r\n\r\n"
                   "[After]\r\nB=2\r\n\r\n");
 
     Settings loaded;

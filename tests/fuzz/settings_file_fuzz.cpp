@@ -17,7 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     quill::Settings settings;
-    quill::ApplySettings(ini, settings);
+    try {
+        quill::ApplySettings(ini, settings);
+    } catch (const quill::SettingsFileError&) {
+        // Only a Seed that is not a variant code is refused.
+        if (!ini.Get(quill::kSettingsSection, "Seed")) std::abort();
+    }
 
     // Written and read again, a file gives back the same sections and keys.
     const quill::IniFile again = quill::ParseIni(quill::IniText(ini), 1251);

@@ -23,6 +23,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -279,6 +280,11 @@ int Run(HWND window, const std::string& folder, const std::string& marker, const
               log[2] == "Создаём " + folder + "\\" && log[3] == "Начинаем работу... Потребуется некоторое время...",
           "the log starts as a run into a missing folder does");
     Check(log.back() == "Открываем окно с каталогом: " + folder + "\\", "the log ends with the open-folder line");
+    // The variant code follows "ГОТОВО!": a new six-digit code, the field being empty.
+    const auto done_at = std::find(log.begin(), log.end(), "ГОТОВО!");
+    Check(done_at != log.end() && done_at + 1 != log.end() && (done_at + 1)->rfind("Код варианта: ", 0) == 0 &&
+              (done_at + 1)->size() == std::string("Код варианта: ").size() + 6,
+          "the variant code follows ГОТОВО!");
     Check(IsWindowEnabled(Control(window, ids::kSimple)) != FALSE, "the run button is enabled again");
 
     const int written = NumberAfter(log, "Спрятано фраз: 10, создано файлов: ");
@@ -287,9 +293,12 @@ int Run(HWND window, const std::string& folder, const std::string& marker, const
     std::vector<std::wstring> files;
     ListFiles(Widen(folder), files);
     const bool task_program = FileExists(Widen(folder + "\\Задания.exe"));
+    // The exercise's record of itself: a hidden file.
+    const DWORD record = GetFileAttributesW(Widen(folder + "\\.quill-exercise").c_str());
+    Check(record != INVALID_FILE_ATTRIBUTES && (record & FILE_ATTRIBUTE_HIDDEN), "the record is there, hidden");
     std::printf("chain files %d, decoys %d, task program %s, files on disk %zu\n", written, decoys,
                 task_program ? "yes" : "no", files.size());
-    Check(static_cast<int>(files.size()) == written + decoys + (task_program ? 1 : 0),
+    Check(static_cast<int>(files.size()) == written + decoys + (task_program ? 1 : 0) + 1,
           "every file the log counts is on disk, and no other");
     Check(!FileExists(Widen(folder + "\\Задание.txt")) && !FileExists(Widen(folder + "\\Ответы.txt")),
           "no task or answer text in the exercise");
@@ -394,12 +403,14 @@ int Settings(HWND window, const std::string& ini) {
     const std::string phrases = "один два\r\nСказал \"да\", потом нет";
     SetText(window, ids::kPhrases, phrases);
     Check(Text(window, ids::kDirNamesLabel) == "Имена каталогов [3]:", "the counter follows the list");
+    SetText(window, ids::kVariantCode, "4321");
     PostClick(window, ids::kSaveIni);
     Check(AnswerFileDialog(window, ini), "the Save dialog takes the file name");
     Check(WaitFor(10, [&] { return FileExists(Widen(ini)); }), "the settings file is written");
 
     WriteStepControls(window, {"q", "z", "", "D:\\", "other", "9", "9"}, "\r\n");
     SetText(window, ids::kPhrases, "zzz");
+    SetText(window, ids::kVariantCode, "");
     PostClick(window, ids::kLoadIni);
     Check(AnswerFileDialog(window, ini), "the Load dialog takes the file name");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -408,6 +419,68 @@ int Settings(HWND window, const std::string& ini) {
           "Load gives the saved controls back: " + loaded.dir_names + " / " + loaded.file_names + " / " +
               loaded.start_dir + " / " + loaded.quill + " / " + loaded.width + " / " + loaded.depth);
     Check(loaded.phrases == "один два|Сказал \"да\", потом нет", "Load gives the phrases back: " + loaded.phrases);
+    Check(Text(window, ids::kVariantCode) == "4321", "Load gives the variant code back");
+    SetText(window, ids::kVariantCode, "");
+    return failures ? 1 : 0;
+}
+
+// A run with a variant code typed on the step page: the log names it after
+// "ГОТОВО!". The window then closes by itself.
+int CodeRun(HWND window, const std::string& folder) {
+    if (TabCount(window) != 3) PostMessageW(window, WM_SYSCOMMAND, ids::kStepPagesCommand, 0);
+    Check(WaitFor(10, [&] { return TabCount(window) == 3; }), "the step pages are shown");
+    Check(Text(window, ids::kVariantCode).empty(), "the variant code field starts empty");
+    SetText(window, ids::kVariantCode, "4321");
+    SetText(window, ids::kDir1, folder);
+    PostClick(window, ids::kSimple);
+    HWND question = nullptr;
+    WaitFor(30, [&] { return (question = FindDialog(window, L"Внимание")) != nullptr; });
+    Check(question != nullptr, "the question to create the folder is asked");
+    if (!question) return 1;
+    PressDialogButton(question, IDYES);
+    Check(WaitFor(600, [&] { return LogHas(window, "ГОТОВО!"); }), "the log reaches ГОТОВО!");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<std::string> log = Lines(Log(window));
+    const auto done_at = std::find(log.begin(), log.end(), "ГОТОВО!");
+    Check(done_at != log.end() && done_at + 2 < log.end() && *(done_at + 1) == "Код варианта: 4321" &&
+              (done_at + 2)->rfind("Открываем окно с каталогом: ", 0) == 0,
+          "the typed code follows ГОТОВО!, the open-folder line after it");
+    return failures ? 1 : 0;
+}
+
+// After the lesson: "Проверить и восстановить" reports, asks and repairs;
+// "Сохранить ответы..." writes the key; a settings file in windows-1251
+// loads with a line saying so.
+int CheckRepair(HWND window, const std::string& folder, const std::string& pdf, const std::string& ini) {
+    PostMessageW(window, WM_SYSCOMMAND, ids::kStepPagesCommand, 0);
+    Check(WaitFor(10, [&] { return TabCount(window) == 3; }), "the step pages are shown");
+    Check(Text(window, ids::kCheckRepair) == "Проверить и восстановить" &&
+              Text(window, ids::kSaveAnswers) == "Сохранить ответы...",
+          "the two buttons of the lesson cycle");
+    SetText(window, ids::kDir1, folder);
+    PostClick(window, ids::kCheckRepair);
+    HWND question = nullptr;
+    WaitFor(120, [&] { return (question = FindDialog(window, L"Внимание")) != nullptr; });
+    Check(question != nullptr, "the window asks before repairing");
+    if (!question) return 1;
+    Check(LogHas(window, "Тренажёр с кодом варианта 4321: " + folder + "\\"), "the report names the code");
+    Check(LogHas(window, "Нет файла: ") && LogHas(window, "Добавлен файл: ") && LogHas(window, "Изменений: 2"),
+          "the report lists the deleted and the added file: " + Log(window));
+    PressDialogButton(question, IDYES);
+    Check(WaitFor(300, [&] { return LogHas(window, "Тренажёр восстановлен."); }), "the exercise is repaired: " + Log(window));
+    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kSaveAnswers)) != FALSE; }),
+          "the buttons are enabled again");
+
+    PostClick(window, ids::kSaveAnswers);
+    Check(AnswerFileDialog(window, pdf), "the save dialog takes the key's name");
+    Check(WaitFor(300, [&] { return LogHas(window, "Ответы сохранены: " + pdf); }), "the key is saved: " + Log(window));
+    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kLoadIni)) != FALSE; }),
+          "the buttons are enabled again");
+
+    PostClick(window, ids::kLoadIni);
+    Check(AnswerFileDialog(window, ini), "the Load dialog takes the file name");
+    Check(WaitFor(10, [&] { return LogHas(window, "Файл настроек прочитан в кодировке windows-1251: " + ini); }),
+          "loading a windows-1251 settings file says so: " + Log(window));
     return failures ? 1 : 0;
 }
 
@@ -775,7 +848,7 @@ int Dpi(HWND window, int dpi) {
             Check(need.cx + 4 <= box.cx && need.cy + 4 <= box.cy, "the button \"" + Narrow(text) + "\" fits its text");
         }
     }
-    Check(statics == 9, "every label of every page was measured: " + std::to_string(statics));
+    Check(statics == 10, "every label of every page was measured: " + std::to_string(statics));
 
     // The note: three lines, none wrapped, the last above the bottom edge.
     HWND note = Control(window, ids::kNote);
@@ -832,6 +905,8 @@ int wmain(int argc, wchar_t** argv) {
     if (command == "refusals" && args.size() == 3) return Refusals(window, args[1], args[2]);
     if (command == "settings" && args.size() == 2) return Settings(window, args[1]);
     if (command == "steps" && args.size() == 2) return Steps(window, args[1]);
+    if (command == "code-run" && args.size() == 2) return CodeRun(window, args[1]);
+    if (command == "check-repair" && args.size() == 4) return CheckRepair(window, args[1], args[2], args[3]);
     if (command == "close" && args.size() == 1) return Close(window);
     if (command == "browse" && args.size() == 2) return Browse(window, args[1]);
     if (command == "close-during-run" && args.size() == 2) return CloseDuringRun(window, args[1]);

@@ -107,7 +107,10 @@ with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
 assert raw.endswith("\r\n\r\n"), "lines end in CR LF and the section with an empty line"
 ini.read_string(raw)
 q = ini["Quill"]
-assert list(q.keys()) == ["DirName", "FileName", "StartDir", "Quill", "CountSubDir", "CountSubLevel", "Text"], list(q.keys())
+assert list(q.keys()) == ["DirName", "FileName", "StartDir", "Quill", "CountSubDir", "CountSubLevel", "Text",
+                          "Target", "Seed"], list(q.keys())
+assert q["Target"] == "windows", q["Target"]
+assert q["Seed"] == "4321", q["Seed"]
 assert q["DirName"] == 'школа,"my docs",x', q["DirName"]
 assert q["Quill"] == "Мой тренажер" and q["CountSubDir"] == "3" and q["CountSubLevel"] == "2"
 assert q["Text"] == '"один два","Сказал ""да"", потом нет"', q["Text"]
@@ -123,6 +126,31 @@ else
 fi
 drive close
 wait_program_end
+
+echo "== the lesson cycle: a variant code, check and repair, the printable key"
+start_window
+drive code-run "$win_root\\урок"
+wait_program_end
+# A pupil deletes a file and saves one of their own beside it.
+worn=$(find "$root/урок" -mindepth 2 -type f -name '*.txt' | sort | head -1)
+cp "$worn" "$root/original.txt"
+rm "$worn"
+echo "моя работа" > "$(dirname "$worn")/pupil.txt"
+printf '[Quill]\r\nQuill=\xd3\xf0\xee\xea\r\n' > "$root/cp1251.ini"
+start_window
+drive check-repair "$win_root\\урок" "$win_root\\Ответы.pdf" "$win_root\\cp1251.ini"
+# The tab "Шаг 1. Каталоги" clicked as a user would, for a picture of the page and the log.
+xdotool mousemove --window "$window_id" 195 40 click 1 2>/dev/null || true
+sleep 1
+import -window "$window_id" "$shots/quillgen-lesson.png" || echo "(no screenshot of the lesson cycle)"
+drive close
+wait_program_end
+cmp "$worn" "$root/original.txt" && echo "ok: the deleted file is back, byte for byte"
+pupil=$(find "$root/урок (добавлено учениками)" -name pupil.txt | head -1)
+[[ -n "$pupil" && "$(cat "$pupil")" == "моя работа" ]] && echo "ok: the pupil's file waits beside the exercise"
+[[ -n "$pupil" ]]
+pdftotext "$root/Ответы.pdf" - | grep -q "Код варианта: 4321" && echo "ok: the saved key names the code"
+pdftotext "$root/Ответы.pdf" - | grep -q "Код варианта: 4321"
 
 echo "== closing the window during a run"
 mkdir -p "$root/cl"

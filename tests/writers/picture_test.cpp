@@ -135,7 +135,9 @@ TEST_F(PictureFixture, PicturesMadeAheadEqualPicturesMadeAtTheirTurn) {
             {"три", dir / "c.docx", dir / "d.jpg", 2},
             {"четыре", dir / "d.jpg", "", 3},
         };
-        PrepareFragmentFiles(requests, env);
+        std::vector<FileOfKind> files;
+        for (const FragmentRequest& request : requests) files.push_back({ExtensionOf(request.FileName), request});
+        PrepareFragmentFiles(files, env);
         const Random start = random;
         if (!foreseen) random(7);
         for (const FragmentRequest& request : requests) SaveFragmentFile(request, env);

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Draws the viewers' icon and writes it as an .ico of PNG images.
 
-    make_icon.py OUT.ico
+    make_icon.py OUT.ico [PNG_DIR]
+
+With PNG_DIR it also writes the same images one by one, as a Linux desktop's
+icon theme lays them out: PNG_DIR/NNxNN/apps/quillgen.png.
 
 The icon is a stylised application window: light grey, with a dark title
 bar holding three coloured dots (red, green, orange), and a blue mouse
@@ -144,6 +147,13 @@ def main():
         offset += len(data)
     with open(sys.argv[1], "wb") as f:
         f.write(header + entries + b"".join(images))
+    if len(sys.argv) > 2:
+        import os
+        for size, data in zip(SIZES, images):
+            folder = os.path.join(sys.argv[2], "%dx%d" % (size, size), "apps")
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, "quillgen.png"), "wb") as f:
+                f.write(data)
 
 
 if __name__ == "__main__":

@@ -267,8 +267,9 @@ PlacedText Footer(int number, int count) {
     return footer;
 }
 
-void SaveToPDF(const Document& document, ByteSink& out) {
-    std::vector<Page> pages = LayOut(document);
+void SaveToPDF(const Document& document, ByteSink& out) { SavePagesToPDF(LayOut(document), out); }
+
+void SavePagesToPDF(std::vector<Page> pages, ByteSink& out) {
     const int count = static_cast<int>(pages.size());
     for (int n = 1; n <= count; ++n) pages[static_cast<std::size_t>(n - 1)].lines.push_back(Footer(n, count));
 
@@ -286,6 +287,11 @@ void SaveToPDF(const Document& document, ByteSink& out) {
         // The canvas is in pixels from the top left corner: scale and flip once.
         std::string content = Num(kA4Width / kPageWidth) + " 0 0 " + Num(-kA4Height / kPageHeight) + " 0 " +
                               Num(kA4Height) + " cm\n";
+        for (const PlacedRule& rule : page.rules) {
+            content += Num(rule.width) + " w " + Num(rule.colour.r / 255.0) + " " + Num(rule.colour.g / 255.0) + " " +
+                       Num(rule.colour.b / 255.0) + " RG " + Num(rule.x0) + " " + Num(rule.y0) + " m " +
+                       Num(rule.x1) + " " + Num(rule.y1) + " l S\n";
+        }
         for (const PlacedText& line : page.lines) {
             content += "BT /F" + std::to_string(font_numbers[line.font]) + " " + Num(line.size) + " Tf " +
                        Num(line.colour.r / 255.0) + " " + Num(line.colour.g / 255.0) + " " +

@@ -28,8 +28,16 @@ struct PlacedText {
     std::u32string text;
 };
 
+// A straight line drawn on a page (a table's rule), in page pixels.
+struct PlacedRule {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double width = 1;  // pixels
+    Rgb colour;
+};
+
 struct Page {
     std::vector<PlacedText> lines;
+    std::vector<PlacedRule> rules;
 };
 
 // The width of `text` in pixels in `font` at `size` pixels per em.
@@ -51,5 +59,10 @@ PlacedText Footer(int number, int count);
 // map; page content and fonts deflated. The same document gives the same
 // bytes.
 void SaveToPDF(const Document& document, ByteSink& out);
+
+// Writes pages already laid out as a PDF, each with its footer, as SaveToPDF
+// does. The fonts of the lines must be ArialFont, ArialBoldFont or
+// TimesNewRomanFont.
+void SavePagesToPDF(std::vector<Page> pages, ByteSink& out);
 
 }  // namespace quill::document

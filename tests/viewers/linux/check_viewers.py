@@ -252,7 +252,8 @@ def test_chainlink_boxes(desk, fx):
     choose(desk, frame, "Справка", "О программе...")
     box, labels, ok = message_box(desk, process, "О программе")
     about = labels[0].replace("\r\n", "\n").split("\n")
-    equal(about[:2], ["Это просто пример программы.", 'Файлы программ имеют расширение ".exe"'], "the about text")
+    equal(about[:2], ["Это просто пример программы.",
+                      "В Linux файлы программ обычно не имеют расширения и запускаются из файлового менеджера"], "the about text")
     check(about[2].startswith("Автор: ") and about[2].endswith(")"), f"the credit line {about[2]!r}")
     desk.pointer_away()
     time.sleep(0.3)

@@ -152,8 +152,9 @@ void BitBtn2Click(GtkWidget*, gpointer) {
 }
 
 void N4Click(GtkMenuItem*, gpointer) {
+    // Not the Windows viewer's ".exe" line: a Linux program has no extension.
     std::string text = "Это просто пример программы.\r\n"
-                       "Файлы программ имеют расширение \".exe\"\r\n";
+                       "В Linux файлы программ обычно не имеют расширения и запускаются из файлового менеджера\r\n";
     text += kAuthorCredit;
     MessageOK("О программе", text.c_str(), 10, GTK_WINDOW(g_form.window));
 }

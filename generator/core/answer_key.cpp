@@ -1,0 +1,77 @@
+#include "answer_key.h"
+
+#include "core/record.h"
+#include "core/replay.h"
+#include "writers/document/answer_sheet.h"
+#include "writers/sink.h"
+
+#include <ctime>
+#include <string_view>
+
+namespace quill {
+
+Lines ChainPhrases(const Lines& phrases) {
+    Lines chains;
+    for (const std::string& raw : phrases) {
+        const std::string line = Trim(raw);
+        if (line.empty()) continue;
+        const std::vector<std::string> pieces = Split(line, '|');
+        if (pieces.size() < 2) continue;
+        std::string whole;
+        for (const std::string& piece : pieces) {
+            const std::string part = Trim(piece);
+            if (part.empty()) continue;
+            // No blank before punctuation that starts a piece: "всего|, но".
+            const bool punctuation = std::string_view(",.!?;:").find(part[0]) != std::string_view::npos;
+            whole += (whole.empty() || punctuation ? "" : " ") + part;
+        }
+        chains.push_back(whole);
+    }
+    return chains;
+}
+
+std::string TodayText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    local = *std::localtime(&now);  // the C runtime keeps its result per thread
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[16];
+    std::strftime(text, sizeof text, "%d.%m.%Y", &local);
+    return text;
+}
+
+void SaveAnswerSheetFile(const std::string& path, std::uint64_t code, const std::string& folder,
+                         const Lines& phrases, const Lines& first_files, const std::string& date) {
+    document::AnswerSheet sheet;
+    sheet.code = code;
+    sheet.folder = folder;
+    sheet.date = date;
+    const Lines chains = ChainPhrases(phrases);
+    for (size_t i = 0; i < first_files.size(); ++i)
+        sheet.rows.push_back({first_files[i], i < chains.size() ? chains[i] : std::string()});
+    MemorySink bytes;
+    document::SaveAnswerSheet(sheet, bytes);
+    WriteWholeFile(path, bytes.bytes());
+}
+
+bool SaveAnswerSheetOfFolder(RunUi& ui, const std::string& folder, const Lines& phrases, const std::string& path) {
+    try {
+        const std::optional<ExerciseRecord> record = ReadRecord(Trim(folder));
+        if (!record) {
+            ui.AddLog(Format("В каталоге нет записи о тренажёре: %s", {WithDelim(Trim(folder))}));
+            return false;
+        }
+        const ReplayResult replay = ReplayExercise(*record, phrases, {});
+        SaveAnswerSheetFile(path, record->code, record->folder, phrases, replay.first_files, TodayText());
+    } catch (const RecordError& e) {
+        ui.AddLog(e.what());
+        return false;
+    }
+    ui.AddLog(Format("Ответы сохранены: %s", {path}));
+    return true;
+}
+
+}  // namespace quill

@@ -1,0 +1,246 @@
+#include "record.h"
+
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/settings_file.h"
+#include "writers/sink.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace quill {
+
+namespace {
+
+constexpr std::string_view kFirstLine = "quill-exercise 1";
+
+std::string Hex8(std::uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
+    return text;
+}
+
+template <typename T>
+bool ParseWhole(std::string_view text, T& value, int base = 10) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, base);
+    return ec == std::errc() && ptr == end;
+}
+
+[[noreturn]] void Fail(size_t line, const std::string& what) {
+    throw RecordError("The exercise record is damaged, line " + std::to_string(line) + ": " + what);
+}
+
+// An entry path is relative, "/"-separated, with plain components only.
+bool IsSafeEntryPath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    for (const std::string& part : Split(path, '/')) {
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part)
+            if (static_cast<unsigned char>(c) < 32 || c == '\\' || c == 127) return false;
+#ifdef _WIN32
+        if (part.find(':') != std::string::npos) return false;
+#endif
+    }
+    return true;
+}
+
+std::string ParentOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+}  // namespace
+
+const RecordEntry* ExerciseRecord::Find(std::string_view path) const {
+    const auto it = std::lower_bound(entries.begin(), entries.end(), path,
+                                     [](const RecordEntry& e, std::string_view p) { return e.path < p; });
+    return it != entries.end() && it->path == path ? &*it : nullptr;
+}
+
+std::string RecordText(const ExerciseRecord& r) {
+    std::string text(kFirstLine);
+    text += "\n";
+    text += "code " + std::to_string(r.code) + "\n";
+    text += "folder " + r.folder + "\n";
+    text += "target " + r.target + "\n";
+    text += "codepage " + std::to_string(r.code_page) + "\n";
+    text += "credit " + r.credit + "\n";
+    text += "width " + std::to_string(r.width) + "\n";
+    text += "depth " + std::to_string(r.depth) + "\n";
+    text += "dirnames " + CommaText(r.dir_names) + "\n";
+    text += "filenames " + CommaText(r.file_names) + "\n";
+    text += "phrases " + Hex8(r.phrases_crc) + "\n";
+    for (const RecordEntry& e : r.entries) {
+        if (e.folder)
+            text += "dir " + e.path + "\n";
+        else
+            text += "file " + std::to_string(e.size) + " " + Hex8(e.crc) + " " + e.path + "\n";
+    }
+    return text;
+}
+
+ExerciseRecord ParseRecord(std::string_view text) {
+    ExerciseRecord r;
+    if (text.find('\0') != std::string_view::npos) throw RecordError("The exercise record holds a NUL byte: it is not a record.");
+    std::vector<std::string> lines = Split(text, '\n');
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (lines.empty() || lines[0] != kFirstLine)
+        throw RecordError("This is not an exercise record: its first line is not \"" + std::string(kFirstLine) + "\".");
+    std::set<std::string> seen_keys;
+    std::set<std::string> folders, paths;
+    const std::set<std::string> settings_keys = {"code",  "folder", "target",   "codepage",  "credit",
+                                                 "width", "depth",  "dirnames", "filenames", "phrases"};
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const size_t n = i + 1;
+        const std::string& line = lines[i];
+        const size_t space = line.find(' ');
+        if (space == std::string::npos) Fail(n, "no value after \"" + line + "\"");
+        const std::string key = line.substr(0, space);
+        const std::string value = line.substr(space + 1);
+        if (key == "dir" || key == "file") {
+            RecordEntry e;
+            std::string path = value;
+            if (key == "file") {
+                const std::vector<std::string> parts = Split(value, ' ');
+                if (parts.size() < 3) Fail(n, "a file needs a size, a checksum and a path");
+                if (!ParseWhole(parts[0], e.size)) Fail(n, "the size \"" + parts[0] + "\" is not a number");
+                if (parts[1].size() != 8 || !ParseWhole(parts[1], e.crc, 16))
+                    Fail(n, "the checksum \"" + parts[1] + "\" is not eight hexadecimal digits");
+                path = value.substr(parts[0].size() + parts[1].size() + 2);
+            }
+            e.folder = key == "dir";
+            e.path = path;
+            if (!IsSafeEntryPath(path)) Fail(n, "the path \"" + path + "\" does not name a place inside the exercise");
+            if (path == kRecordName) Fail(n, "the record lists itself");
+            if (!paths.insert(LowerCase(path)).second) Fail(n, "the path \"" + path + "\" is listed twice");
+            const std::string parent = ParentOf(path);
+            if (!parent.empty() && !folders.count(parent)) Fail(n, "the folder of \"" + path + "\" is not listed before it");
+            if (e.folder) folders.insert(path);
+            r.entries.push_back(std::move(e));
+            continue;
+        }
+        if (!settings_keys.count(key)) Fail(n, "unknown key \"" + key + "\"");
+        if (!r.entries.empty()) Fail(n, "the key \"" + key + "\" comes after the entries");
+        if (!seen_keys.insert(key).second) Fail(n, "the key \"" + key + "\" is given twice");
+        if (key == "code") {
+            if (!ParseWhole(value, r.code)) Fail(n, "the code \"" + value + "\" is not a number");
+        } else if (key == "folder") {
+            if (value.empty() || (value.back() != '/' && value.back() != '\\')) Fail(n, "the folder must end in a delimiter");
+            r.folder = value;
+        } else if (key == "target") {
+            if (value != "windows" && value != "linux") Fail(n, "the target \"" + value + "\" is neither windows nor linux");
+            r.target = value;
+        } else if (key == "codepage") {
+            if (!ParseWhole(value, r.code_page)) Fail(n, "the code page \"" + value + "\" is not a number");
+        } else if (key == "credit") {
+            r.credit = value;
+        } else if (key == "width" || key == "depth") {
+            int& number = key == "width" ? r.width : r.depth;
+            if (!ParseWhole(value, number) || number < 1 || number > 10) Fail(n, "the " + key + " \"" + value + "\" is not 1 … 10");
+        } else if (key == "dirnames") {
+            r.dir_names = ParseCommaText(value);
+        } else if (key == "filenames") {
+            r.file_names = ParseCommaText(value);
+        } else if (key == "phrases") {
+            if (value.size() != 8 || !ParseWhole(value, r.phrases_crc, 16))
+                Fail(n, "the phrase checksum \"" + value + "\" is not eight hexadecimal digits");
+        }
+    }
+    for (const std::string& key : settings_keys)
+        if (!seen_keys.count(key)) throw RecordError("The exercise record is damaged: the key \"" + key + "\" is missing.");
+    std::sort(r.entries.begin(), r.entries.end(), [](const RecordEntry& a, const RecordEntry& b) { return a.path < b.path; });
+    return r;
+}
+
+std::uint32_t Crc32Of(std::string_view bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (!bytes.empty()) {
+        const auto piece = static_cast<uInt>(std::min<size_t>(bytes.size(), 1u << 30));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), piece);
+        bytes.remove_prefix(piece);
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+std::optional<std::uint32_t> FileCrc32(const std::string& path, std::uint64_t& size) {
+#ifdef _WIN32
+    std::FILE* f = _wfopen(ToPath(path).c_str(), L"rb");
+#else
+    std::FILE* f = std::fopen(ToPath(path).c_str(), "rb");
+#endif
+    if (!f) return std::nullopt;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    size = 0;
+    static thread_local char buffer[1 << 16];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
+        size += n;
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return std::nullopt;
+    return static_cast<std::uint32_t>(crc);
+}
+
+std::uint32_t PhrasesCrc32(const Lines& phrases) {
+    std::string joined;
+    for (const std::string& line : phrases) joined += line + "\n";
+    return Crc32Of(joined);
+}
+
+ExerciseRecord MakeRecord(const Generator& g) {
+    ExerciseRecord r;
+    r.code = g.variant_code;
+    r.folder = WithDelim(g.Quill);
+    r.target = g.env.target == Target::Linux ? "linux" : "windows";
+    r.code_page = g.env.code_page;
+    r.credit = g.env.credit_address;
+    r.width = g.settings.count_sub_dir.value();
+    r.depth = g.settings.count_sub_level.value();
+    r.dir_names = g.settings.dir_names;
+    r.file_names = g.settings.file_names;
+    r.phrases_crc = PhrasesCrc32(g.settings.phrases);
+    for (const WalkItem& item : WalkFolder(g.Quill)) {
+        if (item.path == kRecordName || item.kind == WalkItem::Kind::Other) continue;
+        RecordEntry e;
+        e.path = item.path;
+        e.folder = item.kind == WalkItem::Kind::Folder;
+        if (!e.folder) {
+            const std::optional<std::uint32_t> crc = FileCrc32(JoinRelative(g.Quill, item.path), e.size);
+            if (!crc) throw FileError::Read(JoinRelative(g.Quill, item.path), errno ? errno : EIO);
+            e.crc = *crc;
+        }
+        r.entries.push_back(std::move(e));
+    }
+    std::sort(r.entries.begin(), r.entries.end(), [](const RecordEntry& a, const RecordEntry& b) { return a.path < b.path; });
+    return r;
+}
+
+void WriteRecord(const ExerciseRecord& record, const std::string& folder) {
+    const std::string path = WithDelim(folder) + kRecordName;
+    WriteWholeFile(path, RecordText(record));
+    HideFile(path);
+}
+
+std::optional<ExerciseRecord> ReadRecord(const std::string& folder) {
+    const std::string path = WithDelim(folder) + kRecordName;
+    if (!EntryExists(path)) return std::nullopt;
+    std::string text;
+    try {
+        text = ReadFile(path);
+    } catch (const FileError& e) {
+        throw RecordError(e.what());
+    }
+    return ParseRecord(text);
+}
+
+}  // namespace quill

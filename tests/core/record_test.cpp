@@ -1,0 +1,198 @@
+#include "core/files.h"
+#include "core/generator.h"
+#include "core/record.h"
+#include "core/replay.h"
+#include "core/run.h"
+#include "core/settings_file.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace quill {
+namespace {
+
+using test::RecordingUi;
+using test::TempDir;
+
+TEST(Record, ARunRecordsEveryFolderAndFileWithItsChecksumAndNoPhrase) {
+    TempDir dir;
+    RecordingUi ui;
+    Generator g(ui, 5);
+    ASSERT_EQ(RunOneClick(g, dir / "ex"), RunOutcome::Finished) << ui.Log();
+    const std::optional<ExerciseRecord> record = ReadRecord(dir / "ex");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->code, 5u);
+    EXPECT_EQ(record->folder, WithDelim(dir / "ex"));
+    EXPECT_EQ(record->width, 7);
+    EXPECT_EQ(record->depth, 4);
+    EXPECT_EQ(record->dir_names, g.settings.dir_names);
+    EXPECT_EQ(record->phrases_crc, PhrasesCrc32(g.settings.phrases));
+
+    size_t files = 0;
+    for (const WalkItem& item : WalkFolder(dir / "ex")) {
+        if (item.path == kRecordName) continue;
+        const RecordEntry* e = record->Find(item.path);
+        ASSERT_NE(e, nullptr) << item.path;
+        EXPECT_EQ(e->folder, item.kind == WalkItem::Kind::Folder) << item.path;
+        if (e->folder) continue;
+        ++files;
+        const std::string bytes = ReadFile(JoinRelative(dir / "ex", item.path));
+        EXPECT_EQ(e->size, bytes.size()) << item.path;
+        EXPECT_EQ(e->crc, Crc32Of(bytes)) << item.path;
+    }
+    EXPECT_EQ(files + g.SLDirs.size(), record->entries.size());
+
+    // Nothing in it tells a pupil a fragment or which files are chain files.
+    const std::string text = ReadFile(WithDelim(dir / "ex") + kRecordName);
+    for (const std::string& phrase : g.settings.phrases)
+        for (const std::string& piece : Split(phrase, '|'))
+            if (Trim(piece).size() > 3) {
+                EXPECT_EQ(text.find(Trim(piece)), std::string::npos) << piece;
+            }
+    EXPECT_EQ(text.find("НАЧАЛО"), std::string::npos);
+    EXPECT_EQ(ParseRecord(text).entries.size(), record->entries.size());
+    EXPECT_EQ(RecordText(ParseRecord(text)), text);
+}
+
+TEST(Record, CrcIsZlibs) {
+    EXPECT_EQ(Crc32Of(""), 0u);
+    EXPECT_EQ(Crc32Of("123456789"), 0xCBF43926u);  // the check value of CRC-32
+}
+
+TEST(Record, DamagedRecordsAreRefusedSayingWhy) {
+    const std::string head =
+        "quill-exercise 1\ncode 7\nfolder /x/\ntarget windows\ncodepage 1251\ncredit c\nwidth 7\ndepth 4\n"
+        "dirnames a,b\nfilenames f\nphrases 0000abcd\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* error;  // a part of the message
+    };
+    const Case cases[] = {
+        {"another file", "[Quill]\nText=a\n", "not an exercise record"},
+        {"empty", "", "not an exercise record"},
+        {"a NUL", head + std::string("dir a\0b\n", 8), "NUL"},
+        {"unknown key", head + "colour red\n", "line 12: unknown key \"colour\""},
+        {"key twice", head + "code 8\n", "line 12: the key \"code\" is given twice"},
+        {"missing key", "quill-exercise 1\ncode 7\n", "\" is missing"},
+        {"not a number", "quill-exercise 1\ncode seven\n", "line 2: the code \"seven\" is not a number"},
+        {"depth out of range", "quill-exercise 1\ndepth 11\n", "line 2: the depth \"11\" is not 1 … 10"},
+        {"bad checksum", head + "file 3 xyz a\n", "the checksum \"xyz\""},
+        {"bad size", head + "file -3 0000abcd a\n", "the size \"-3\""},
+        {"a file without its parts", head + "file 3 a\n", "a file needs a size, a checksum and a path"},
+        {"parent folder", head + "dir ..\n", "does not name a place inside the exercise"},
+        {"parent inside", head + "dir a\ndir a/../../b\n", "does not name a place inside the exercise"},
+        {"absolute", head + "dir /etc\n", "does not name a place inside the exercise"},
+        {"backslash", head + "dir a\\b\n", "does not name a place inside the exercise"},
+        {"empty component", head + "dir a//b\n", "does not name a place inside the exercise"},
+        {"twice", head + "dir a\ndir a\n", "is listed twice"},
+        {"twice in another case", head + "dir a\ndir A\n", "is listed twice"},
+        {"folder not listed", head + "file 1 00000000 a/b\n", "the folder of \"a/b\" is not listed"},
+        {"itself", head + "file 1 00000000 .quill-exercise\n", "lists itself"},
+        {"key after entries", head + "dir a\ncredit d\n", "comes after the entries"},
+        {"no value", head + "dir\n", "no value after \"dir\""},
+        {"target", "quill-exercise 1\ntarget mac\n", "neither windows nor linux"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseRecord(c.text);
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const RecordError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+    const ExerciseRecord good = ParseRecord(head + "dir a\nfile 3 0000abcd a/b.txt\n");
+    ASSERT_EQ(good.entries.size(), 2u);
+    EXPECT_EQ(good.entries[1].size, 3u);
+    EXPECT_EQ(good.entries[1].crc, 0xabcdu);
+    EXPECT_EQ(good.dir_names, (Lines{"a", "b"}));
+}
+
+// The replay gives the run's bytes: the same files with the same checksums,
+// for a few settings, the Linux programs among them.
+TEST(Record, ReplayGivesTheRunsBytesWithoutTouchingTheDisk) {
+    struct Case {
+        const char* what;
+        std::uint64_t code;
+        int width, depth;
+        Target target;
+    };
+    const Case cases[] = {
+        {"default", 11, 7, 4, Target::Windows},
+#ifndef _WIN32  // a Windows build makes no Linux programs
+        {"Linux programs", 13, 2, 2, Target::Linux},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        RecordingUi ui;
+        Generator g(ui, c.code);
+        g.settings.count_sub_dir.Set(c.width);
+        g.settings.count_sub_level.Set(c.depth);
+        g.env.target = c.target;
+        ASSERT_EQ(RunOneClick(g, dir / "ex"), RunOutcome::Finished) << ui.Log();
+        const ExerciseRecord record = *ReadRecord(dir / "ex");
+        const auto before = WalkFolder(dir / "ex");
+
+        std::set<std::string> wanted;
+        for (const RecordEntry& e : record.entries)
+            if (!e.folder) wanted.insert(e.path);
+        const ReplayResult replay = ReplayExercise(record, g.settings.phrases, wanted);
+        EXPECT_TRUE(ReplayMatches(record, replay));
+        EXPECT_EQ(replay.first_files, g.SLTextBegin);
+        EXPECT_EQ(replay.answer, g.SLAnswer);
+        ASSERT_EQ(replay.bytes.size(), wanted.size());
+        for (const auto& [path, bytes] : replay.bytes)
+            EXPECT_TRUE(bytes == ReadFile(JoinRelative(dir / "ex", path))) << path;
+        EXPECT_EQ(WalkFolder(dir / "ex").size(), before.size());  // nothing was written
+
+        // Other phrases are refused: their files would differ.
+        EXPECT_THROW(ReplayExercise(record, {"другая|фраза"}, {}), RecordError);
+    }
+}
+
+TEST(Record, TheVariantCodeTravelsThroughTheSettingsFile) {
+    TempDir dir;
+    Settings settings;
+    settings.seed = 654321;
+    SaveSettingsFile(dir / "s.ini", settings);
+    const std::string text = ReadFile(dir / "s.ini");
+    // The new key goes last, after the keys the window always wrote.
+    EXPECT_NE(text.find("Text="), std::string::npos);
+    EXPECT_GT(text.find("Seed=654321\r\n"), text.find("Text="));
+    Settings loaded;
+    LoadSettingsFile(dir / "s.ini", loaded);
+    EXPECT_EQ(loaded.seed, std::optional<std::uint64_t>(654321));
+
+    struct Case {
+        const char* line;
+        std::optional<std::uint64_t> seed;  // nothing: refused
+        bool refused;
+    };
+    const Case cases[] = {
+        {"", std::nullopt, false},
+        {"Seed=", std::nullopt, false},
+        {"Seed=  ", std::nullopt, false},
+        {"Seed= 42 ", 42, false},
+        {"Seed=12ab", std::nullopt, true},
+        {"Seed=-5", std::nullopt, true},
+        {"Seed=1234567890123456789", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        test::WriteFileBytes(dir / "c.ini", std::string("[Quill]\r\nCountSubDir=3\r\n") + c.line + "\r\n");
+        Settings s;
+        s.seed = 99;
+        if (c.refused) {
+            EXPECT_THROW(LoadSettingsFile(dir / "c.ini", s), SettingsFileError) << c.line;
+            EXPECT_EQ(s.count_sub_dir.value(), 7) << "nothing set from a refused file";
+        } else {
+            LoadSettingsFile(dir / "c.ini", s);
+            EXPECT_EQ(s.seed, c.seed) << c.line;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quill

@@ -72,6 +72,10 @@ bool PathTaken(const Generator& g, const std::string& path) {
     return g.made.count(LowerCase(path)) || (!g.only_made && g.files->EntryExists(path));
 }
 
+bool FileMade(const Generator& g, const std::string& path) {
+    return g.sums.count(path) || g.files->EntryExists(path);
+}
+
 const Lines& FileNamesToUse(const Generator& g) {
     static const Lines defaults = Settings::DefaultFileNames();
     return g.settings.file_names.empty() ? defaults : g.settings.file_names;
@@ -139,7 +143,7 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
                 SaveFragmentFileOfKind("." + kind(k), {fragments[k], paths[k], paths[k + 1], static_cast<int>(k)},
                                        g.env);
             g.SLAnswer.push_back(Format("[%s] - [%s]", {fragments[k], paths[k]}));
-            if (plain_name[k] && g.files->EntryExists(paths[k])) {
+            if (plain_name[k] && FileMade(g, paths[k])) {
                 g.made.insert(LowerCase(plans[k]));
                 ++counts.written;
                 if (caller == Caller::StepPage) g.ui.AddLog(Format("Cоздан: %s", {paths[k]}));

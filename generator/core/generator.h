@@ -58,7 +58,9 @@ struct Generator {
     // disk, or a replay's answer book (then env.store takes the files).
     RunFiles* files = &DiskFiles();
     Random random;
-    WriterEnv env;            // random and ui point at the two above
+    // Size and CRC-32 of every file the last run wrote, for its record.
+    FileSums sums;
+    WriterEnv env;            // random, ui and sums point at the three above
     PlacedFiles placed;       // Linux exercises: planned paths and where they went
 };
 

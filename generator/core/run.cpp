@@ -60,6 +60,7 @@ RunOutcome BuildExercise(Generator& g) {
     g.SLDirs.clear();
     g.made.clear();
     g.placed = {};
+    g.sums.clear();
     // The folder is empty: from here on the run knows every entry in it.
     struct OnlyMade {
         Generator& g;
@@ -91,7 +92,7 @@ RunOutcome BuildExercise(Generator& g) {
     g.files_failed = chains.failed;
     SaveTaskProgram(g.Quill, g.SLTextBegin, g.env);
     const std::string task_program = WithDelim(g.Quill) + TaskProgramName(g.env.target);
-    if (g.files->EntryExists(task_program)) g.made.insert(LowerCase(task_program));
+    if (FileMade(g, task_program)) g.made.insert(LowerCase(task_program));
     else ++g.files_failed;
 
     g.settings.count_blank.Set(10 * chains.written);

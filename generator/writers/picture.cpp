@@ -172,15 +172,25 @@ const Canvas& PictureCache::Background(int number) {
     return Get(backgrounds_.at(static_cast<std::size_t>(number)), [&] { return DrawBackground(number); });
 }
 
-const std::string& PictureCache::Decoy(int number, PictureFormat format) {
-    const DecoySet& set = Get(decoys_.at(static_cast<std::size_t>(number)), [&] {
+const PictureCache::DecoySet& PictureCache::Decoys(int number) {
+    return Get(decoys_.at(static_cast<std::size_t>(number)), [&] {
         const Canvas decoy = PaintPicture(FragmentRequest{}, Background(number), credit_);
         DecoySet encoded;
-        for (PictureFormat each : {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg})
-            encoded[static_cast<std::size_t>(each)] = Encoded(decoy, each);
+        for (PictureFormat each : {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg}) {
+            const auto i = static_cast<std::size_t>(each);
+            encoded.bytes[i] = Encoded(decoy, each);
+            encoded.crc[i] = Crc32(encoded.bytes[i]);
+        }
         return encoded;
     });
-    return set[static_cast<std::size_t>(format)];
+}
+
+const std::string& PictureCache::Decoy(int number, PictureFormat format) {
+    return Decoys(number).bytes[static_cast<std::size_t>(format)];
+}
+
+std::uint32_t PictureCache::DecoyCrc(int number, PictureFormat format) {
+    return Decoys(number).crc[static_cast<std::size_t>(format)];
 }
 
 void PictureCache::PrepareAll() {
@@ -297,12 +307,16 @@ void SavePicture(const FragmentRequest& request, WriterEnv& env) {
     const int number = (*env.random)(kBackgroundCount);
     std::optional<PictureFile> ready;
     if (env.pictures_ahead) ready = env.pictures_ahead->Take(request, *format, number);
-    FileSink file(request.FileName, FileSink::Mode::CreateNew, env.store);
+    FileSink file(request.FileName, FileSink::Mode::CreateNew, env.store, env.sums);
     bool whole = true;
     try {
-        // A decoy's bytes are ready in the cache; other pictures go straight
-        // into the file, a 1.5 MB bitmap need not be gathered first.
-        if (ready) {
+        // A decoy's bytes are ready in the cache, their checksum too; other
+        // pictures go straight into the file, a 1.5 MB bitmap need not be
+        // gathered first.
+        if (request.Fragment.empty()) {
+            PictureCache& cache = PicturesOf(env);
+            file.Write(cache.Decoy(number, *format), cache.DecoyCrc(number, *format));
+        } else if (ready) {
             file.Write(ready->bytes);
             whole = ready->whole;
         } else {

@@ -52,6 +52,8 @@ public:
     // The encoded decoy on background `number` in `format`, made on first
     // use (with the other two formats).
     const std::string& Decoy(int number, PictureFormat format);
+    // The CRC-32 of Decoy(number, format), taken once when it was made.
+    std::uint32_t DecoyCrc(int number, PictureFormat format);
 
     // Starts a thread that makes every background, then every decoy, so that
     // a run finds them ready; the writers make any item it has not reached
@@ -73,7 +75,11 @@ private:
 
     std::string credit_;
     std::array<Slot<Canvas>, kBackgroundCount> backgrounds_;
-    using DecoySet = std::array<std::string, 3>;  // indexed by PictureFormat
+    struct DecoySet {  // indexed by PictureFormat
+        std::array<std::string, 3> bytes;
+        std::array<std::uint32_t, 3> crc;
+    };
+    const DecoySet& Decoys(int number);  // made on first use
     std::array<Slot<DecoySet>, kBackgroundCount> decoys_;
     std::mutex mutex_;
     std::condition_variable changed_;

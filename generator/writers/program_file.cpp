@@ -146,7 +146,7 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
             return;
         }
     }
-    FileSink file(path, mode, env.store);
+    FileSink file(path, mode, env.store, env.sums);
     try {
         file.Write(bytes);
         file.Close();

@@ -6,6 +6,8 @@
 #include "core/ui.h"
 #include "writers/code_page.h"
 
+#include "writers/sink.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -14,7 +16,6 @@ namespace quill {
 
 class PictureCache;   // writers/picture.h
 class PicturesAhead;  // writers/picture.h
-class FileStore;      // writers/sink.h
 
 // One chain file or decoy to write.
 struct FragmentRequest {
@@ -53,6 +54,8 @@ struct WriterEnv {
     // Null: files go to the disk. Otherwise their bytes go to this store (a
     // replayed run); a writer passes it to every FileSink it opens.
     FileStore* store = nullptr;
+    // When set, the writers' FileSinks enter each file's size and CRC-32 here.
+    FileSums* sums = nullptr;
 };
 
 }  // namespace quill

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -47,6 +49,18 @@ public:
     virtual void Keep(const std::string& path, std::string bytes) = 0;
 };
 
+// The size and CRC-32 of each file a run wrote, taken as the bytes went out,
+// so that the exercise's record need not read them back (147 MB in a
+// default exercise). Filled by the FileSinks of one thread.
+struct FileSum {
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;  // zlib's CRC-32
+};
+using FileSums = std::map<std::string, FileSum>;  // by path, as the sink was given it
+
+// zlib's CRC-32 of `bytes` continued from `crc` (0 to start), for any length.
+std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc = 0);
+
 // Writes a file through a buffer of its own, so that the system sees writes
 // of 64 KB: a small file is a single write, and a large one goes out in
 // 64 KB writes from memory the processor has at hand (measured on Linux: 86
@@ -62,8 +76,10 @@ public:
     };
     // Opens `path` (UTF-8) for writing. Throws FileError with the system's
     // reason when it cannot be created. With a `store`, nothing is opened:
-    // the bytes are gathered and Close() hands them to the store.
-    explicit FileSink(const std::string& path, Mode mode = Mode::CreateNew, FileStore* store = nullptr);
+    // the bytes are gathered and Close() hands them to the store. With
+    // `sums`, a successful Close() enters the file's size and CRC-32 there.
+    explicit FileSink(const std::string& path, Mode mode = Mode::CreateNew, FileStore* store = nullptr,
+                      FileSums* sums = nullptr);
     // Closes without raising; call Close() to learn of errors. In Replace mode
     // an unclosed file is removed and `path` stays as it was.
     ~FileSink() override;
@@ -72,6 +88,9 @@ public:
 
     void Write(const void* data, std::size_t size) override;
     using ByteSink::Write;
+    // Writes `bytes` whose CRC-32 the caller already knows (bytes kept for
+    // many files), so that it is not computed again.
+    void Write(std::string_view bytes, std::uint32_t crc);
     // Flushes and closes (in Replace mode, then renames over `path`). Throws
     // FileError when the bytes could not be written.
     void Close();
@@ -88,12 +107,15 @@ private:
     bool replace_ = false;
     FileStore* store_ = nullptr;
     std::string kept_;          // the bytes for store_
+    FileSums* sums_ = nullptr;
+    FileSum sum_;               // of the bytes so far, when sums_ is set
 };
 
 // Writes `bytes` to a new file at `path` (FileSink::Mode::CreateNew); throws
 // FileError, after removing its own half-written file. With a `store`, the
 // bytes go there instead.
-void WriteNewFile(const std::string& path, std::string_view bytes, FileStore* store = nullptr);
+void WriteNewFile(const std::string& path, std::string_view bytes, FileStore* store = nullptr,
+                  FileSums* sums = nullptr);
 
 // Writes `bytes` to a new or replaced file at `path` (FileSink::Mode::Replace);
 // throws FileError. With a `store`, the bytes go there instead.

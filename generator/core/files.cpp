@@ -30,6 +30,20 @@ bool CreateFolder(std::string_view path) {
     return native::CreateFolder(ToPath(path));
 }
 
+bool CreateFolders(std::string_view path) {
+    if (path.empty() || FolderExists(path)) return !path.empty();
+    const fs::path parent = ToPath(path).parent_path();
+    if (!parent.empty() && parent != ToPath(path)) CreateFolders(FromPath(parent));
+    CreateFolder(path);
+    return FolderExists(path);
+}
+
+std::optional<std::uint64_t> FileSize(std::string_view path) {
+    std::uint64_t size = 0;
+    if (!native::FileSize(ToPath(path), size)) return std::nullopt;
+    return size;
+}
+
 bool FolderHasEntries(std::string_view path) { return native::HasEntries(ToPath(path)); }
 
 std::vector<std::string> ListVisibleSubfolders(std::string_view path) {

@@ -6,6 +6,7 @@
 // through core/files.h.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -22,6 +23,9 @@ bool Exists(const std::filesystem::path& path);
 
 // True when `path` names a folder, following links.
 bool IsFolder(const std::filesystem::path& path);
+
+// The size of the file at `path` (links followed); false when it cannot be read.
+bool FileSize(const std::filesystem::path& path, std::uint64_t& size);
 
 // Creates the folder `path`; true only when this call made it.
 bool CreateFolder(const std::filesystem::path& path);

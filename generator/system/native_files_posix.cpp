@@ -52,6 +52,13 @@ bool IsFolder(const fs::path& path) {
     return fs::is_directory(path, ec);
 }
 
+bool FileSize(const fs::path& path, std::uint64_t& size) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
 bool CreateFolder(const fs::path& path) {
     std::error_code ec;
     return fs::create_directory(path, ec) && !ec;

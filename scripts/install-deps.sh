@@ -12,7 +12,7 @@ BUILD_PACKAGES=(
   libgtk-3-dev
 )
 TEST_PACKAGES=(
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev time
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev clang-14 libclang-rt-14-dev
   wine wine64 wine32:i386 xvfb xdotool x11-utils imagemagick locales

@@ -109,8 +109,7 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
     ui.End();
     if (outcome != RunOutcome::Finished || g->files_failed > 0) return 1;
     if (!options.answers_dir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(ToPath(options.answers_dir), ec);
+        CreateFolders(options.answers_dir);
         SaveTaskText(options.answers_dir, g->SLTextBegin);
         SaveAnswers(options.answers_dir, g->SLAnswer);
         SaveAnswerSheetFile(WithDelim(options.answers_dir) + kAnswerSheetName, g->variant_code, g->Quill,

@@ -15,9 +15,19 @@ ConsoleUi::ConsoleUi(std::FILE* out, std::FILE* err, std::FILE* in, bool in_is_t
       answer_yes_(answer_yes),
       answer_replace_(answer_replace) {}
 
+ConsoleUi::~ConsoleUi() { Emit(); }
+
 void ConsoleUi::Put(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), out_);
+    held_ += text;
+    Emit();
+}
+
+void ConsoleUi::Emit() {
+    last_emit_ = std::chrono::steady_clock::now();
+    if (held_.empty()) return;
+    std::fwrite(held_.data(), 1, held_.size(), out_);
     std::fflush(out_);
+    held_.clear();
 }
 
 void ConsoleUi::Begin() { AddLog("Лог..."); }
@@ -38,8 +48,9 @@ void ConsoleUi::AddLog(std::string_view text) {
 }
 
 void ConsoleUi::AddLogText(std::string_view text) {
-    Put(text);
+    held_ += text;
     line_open_ = true;
+    if (std::chrono::steady_clock::now() - last_emit_ >= std::chrono::milliseconds(100)) Emit();
 }
 
 int ConsoleUi::AskReplace(std::string_view text) {
@@ -59,6 +70,7 @@ int ConsoleUi::AskBox(std::string_view text, std::string_view caption, int flags
     std::string prompt = "\n" + std::string(caption) + ": ";
     for (const std::string& line : SplitLines(text)) prompt += line + " ";
     prompt += "[y/N] ";
+    Emit();
     std::fwrite(prompt.data(), 1, prompt.size(), err_);
     std::fflush(err_);
     char answer[64] = {};
@@ -69,6 +81,7 @@ int ConsoleUi::AskBox(std::string_view text, std::string_view caption, int flags
 
 void ConsoleUi::ShowMessage(std::string_view text) {
     std::string line = "\n" + std::string(text) + "\n";
+    Emit();
     std::fwrite(line.data(), 1, line.size(), err_);
     std::fflush(err_);
 }

@@ -4,7 +4,9 @@
 
 #include "core/ui.h"
 
+#include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace quill {
 
@@ -15,6 +17,9 @@ public:
     // asked on `err` and read from `in` when `in_is_terminal`, else answered No.
     ConsoleUi(std::FILE* out, std::FILE* err, std::FILE* in, bool in_is_terminal, bool answer_yes,
               bool answer_replace = false);
+    ~ConsoleUi() override;  // writes what is still held back
+    ConsoleUi(const ConsoleUi&) = delete;
+    ConsoleUi& operator=(const ConsoleUi&) = delete;
 
     // Starts the log with the line the window's log shows before a run.
     void Begin();
@@ -28,7 +33,13 @@ public:
     void ShowMessage(std::string_view text) override;
 
 private:
-    void Put(std::string_view text);
+    void Put(std::string_view text);  // writes and flushes, after anything held back
+    void Emit();                      // writes and flushes what is held back
+
+    // Progress text (AddLogText) is held back and written a few times a
+    // second: a flush per dot costs a system call each, far more under Wine.
+    std::string held_;
+    std::chrono::steady_clock::time_point last_emit_ = std::chrono::steady_clock::now();
 
     std::FILE* out_;
     std::FILE* err_;

@@ -69,7 +69,11 @@ std::string ChooseFreePath(const std::string& folder, const std::string& name, c
 }
 
 bool PathTaken(const Generator& g, const std::string& path) {
-    return g.made.count(LowerCase(path)) || g.files->EntryExists(path);
+    return g.made.count(LowerCase(path)) || (!g.only_made && g.files->EntryExists(path));
+}
+
+bool FileMade(const Generator& g, const std::string& path) {
+    return g.sums.count(path) || g.files->EntryExists(path);
 }
 
 const Lines& FileNamesToUse(const Generator& g) {
@@ -124,6 +128,13 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
         }
         paths.emplace_back();
 
+        // The phrase's pictures are made on other threads meanwhile; each is
+        // still written, checked and logged at its turn.
+        std::vector<FileOfKind> files;
+        for (size_t k = 0; k < fragments.size(); ++k)
+            if (plain_name[k]) files.push_back({"." + kind(k), {fragments[k], paths[k], paths[k + 1], static_cast<int>(k)}});
+        PrepareFragmentFiles(files, g.env);
+
         for (size_t k = 0; k < fragments.size(); ++k) {
             if (g.ui.StopRequested()) return counts;
             if (caller == Caller::OneClick) g.ui.AddLogText(".");
@@ -132,7 +143,7 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
                 SaveFragmentFileOfKind("." + kind(k), {fragments[k], paths[k], paths[k + 1], static_cast<int>(k)},
                                        g.env);
             g.SLAnswer.push_back(Format("[%s] - [%s]", {fragments[k], paths[k]}));
-            if (plain_name[k] && g.files->EntryExists(paths[k])) {
+            if (plain_name[k] && FileMade(g, paths[k])) {
                 g.made.insert(LowerCase(plans[k]));
                 ++counts.written;
                 if (caller == Caller::StepPage) g.ui.AddLog(Format("Cоздан: %s", {paths[k]}));

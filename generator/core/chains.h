@@ -39,6 +39,11 @@ std::string ChooseFreePath(const std::string& folder, const std::string& name, c
 // the path in some letter case.
 bool PathTaken(const Generator& g, const std::string& path);
 
+// True when the file at `path` was made: a sink of this run closed it whole
+// (g.sums, so the disk is not asked again), or the run's file questions
+// find it there (a replay's answer book).
+bool FileMade(const Generator& g, const std::string& path);
+
 // The file names chain files and decoys are named from: the settings' list,
 // or the default names when that list is empty (an empty name would give
 // hidden files such as ".png").

@@ -30,7 +30,7 @@ DecoyCounts WriteDecoys(Generator& g, Caller caller) {
             path = PlaceFile(g, plan, [](const std::string&) { return false; });
             SaveFragmentFileOfKind("." + std::string(extension), {"", path, "", 0}, g.env);
         }
-        if (plain && g.files->EntryExists(path)) {
+        if (plain && FileMade(g, path)) {
             g.made.insert(LowerCase(plan));
             ++counts.written;
             if (caller == Caller::OneClick) g.ui.AddLogText(".");

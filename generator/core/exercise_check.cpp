@@ -120,9 +120,10 @@ CheckReport CheckExercise(const std::string& folder, const ExerciseRecord& recor
     for (const RecordEntry* e : gone) gone_sizes.insert(e->size);
     for (Extra& x : extras) {
         if (!x.file) continue;
-        std::error_code ec;
-        x.size = std::filesystem::file_size(ToPath(JoinRelative(folder, x.path)), ec);
-        if (!ec && gone_sizes.count(x.size)) x.crc = FileCrc32(JoinRelative(folder, x.path), x.size);
+        const std::optional<std::uint64_t> size = FileSize(JoinRelative(folder, x.path));
+        if (!size) continue;
+        x.size = *size;
+        if (gone_sizes.count(x.size)) x.crc = FileCrc32(JoinRelative(folder, x.path), x.size);
     }
     // Files of the same bytes are common (decoys): a match in the same folder
     // (renamed) goes first, then one of the same name (moved), then any.
@@ -236,8 +237,7 @@ Lines RepairExercise(const std::string& folder, const ExerciseRecord& record, co
         const std::string aside = AsideFolderFor(folder);
         for (const std::string& p : to_move) {
             const std::string target = JoinRelative(aside, p);
-            std::error_code ec;
-            std::filesystem::create_directories(ToPath(target).parent_path(), ec);
+            CreateFolders(FromPath(ToPath(target).parent_path()));
             if (MoveEntry(JoinRelative(folder, p), target))
                 log.push_back("Отложено: " + Shown(p) + " → " + target);
             else

@@ -21,28 +21,30 @@ std::string FromPath(const fs::path& path) {
     return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
-bool Exists(std::string_view path) {
-    std::error_code ec;
-    return fs::exists(ToPath(path), ec);
-}
+bool Exists(std::string_view path) { return native::Exists(ToPath(path)); }
 
-bool FolderExists(std::string_view path) {
-    std::error_code ec;
-    return fs::is_directory(ToPath(path), ec);
-}
+bool FolderExists(std::string_view path) { return native::IsFolder(ToPath(path)); }
 
 bool CreateFolder(std::string_view path) {
     if (path.empty()) return false;
-    std::error_code ec;
-    return fs::create_directory(ToPath(path), ec) && !ec;
+    return native::CreateFolder(ToPath(path));
 }
 
-bool FolderHasEntries(std::string_view path) {
-    std::error_code ec;
-    fs::directory_iterator it(ToPath(path), ec);
-    if (ec) return false;
-    return it != fs::directory_iterator();
+bool CreateFolders(std::string_view path) {
+    if (path.empty() || FolderExists(path)) return !path.empty();
+    const fs::path parent = ToPath(path).parent_path();
+    if (!parent.empty() && parent != ToPath(path)) CreateFolders(FromPath(parent));
+    CreateFolder(path);
+    return FolderExists(path);
 }
+
+std::optional<std::uint64_t> FileSize(std::string_view path) {
+    std::uint64_t size = 0;
+    if (!native::FileSize(ToPath(path), size)) return std::nullopt;
+    return size;
+}
+
+bool FolderHasEntries(std::string_view path) { return native::HasEntries(ToPath(path)); }
 
 std::vector<std::string> ListVisibleSubfolders(std::string_view path) {
     std::vector<std::string> names;
@@ -106,17 +108,9 @@ std::string JoinRelative(std::string_view folder, std::string_view relative) {
 
 bool HideFile(std::string_view path) { return native::SetHidden(ToPath(path)); }
 
-bool MoveEntry(std::string_view from, std::string_view to) {
-    if (EntryExists(to)) return false;
-    std::error_code ec;
-    fs::rename(ToPath(from), ToPath(to), ec);
-    return !ec;
-}
+bool MoveEntry(std::string_view from, std::string_view to) { return native::Move(ToPath(from), ToPath(to)); }
 
-void RemoveFile(std::string_view path) {
-    std::error_code ec;
-    fs::remove(ToPath(path), ec);
-}
+void RemoveFile(std::string_view path) { native::Remove(ToPath(path)); }
 
 std::string ReadFile(std::string_view path) {
     if (FolderExists(path)) throw FileError::Read(std::string(path), EISDIR);

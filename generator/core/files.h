@@ -3,7 +3,9 @@
 // std::filesystem paths only here, read as UTF-8 on every platform.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,13 @@ bool FolderExists(std::string_view path);
 // Creates one folder whose parent must exist. True only when this call made
 // it: false when it already existed or could not be made.
 bool CreateFolder(std::string_view path);
+
+// Creates the folder `path` and any of its parents that are missing. True
+// when a folder is there afterwards.
+bool CreateFolders(std::string_view path);
+
+// The size of the file at `path`, or nothing when it is not a readable file.
+std::optional<std::uint64_t> FileSize(std::string_view path);
 
 // The run's emptiness test: true as soon as the folder lists one entry,
 // hidden and system entries included; a folder that cannot be listed

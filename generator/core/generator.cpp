@@ -11,6 +11,7 @@ Generator::Generator(RunUi& user, std::uint64_t seed) : ui(user), random(seed) {
     variant_code = seed;
     env.random = &random;
     env.ui = &ui;
+    env.sums = &sums;
     env.credit_address = kCreditAddress;
 }
 

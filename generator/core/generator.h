@@ -48,13 +48,19 @@ struct Generator {
     // same exercise everywhere.
     std::unordered_set<std::string> made;
     std::uint64_t variant_code = 0;  // the seed of the random source
+    // True during a one-click run into an empty folder: the exercise folder
+    // then holds nothing but what `made` lists, so a path not in it is free
+    // without asking the file system (a dear question under Wine).
+    bool only_made = false;
     int files_failed = 0;     // chain files, decoys and task program the last run could not write
     RunUi& ui;
     // The file-system questions of the tree, chain and decoy passes: the
     // disk, or a replay's answer book (then env.store takes the files).
     RunFiles* files = &DiskFiles();
     Random random;
-    WriterEnv env;            // random and ui point at the two above
+    // Size and CRC-32 of every file the last run wrote, for its record.
+    FileSums sums;
+    WriterEnv env;            // random, ui and sums point at the three above
     PlacedFiles placed;       // Linux exercises: planned paths and where they went
 };
 

@@ -160,15 +160,7 @@ ExerciseRecord ParseRecord(std::string_view text) {
     return r;
 }
 
-std::uint32_t Crc32Of(std::string_view bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    while (!bytes.empty()) {
-        const auto piece = static_cast<uInt>(std::min<size_t>(bytes.size(), 1u << 30));
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), piece);
-        bytes.remove_prefix(piece);
-    }
-    return static_cast<std::uint32_t>(crc);
-}
+std::uint32_t Crc32Of(std::string_view bytes) { return Crc32(bytes); }
 
 std::optional<std::uint32_t> FileCrc32(const std::string& path, std::uint64_t& size) {
 #ifdef _WIN32
@@ -215,9 +207,15 @@ ExerciseRecord MakeRecord(const Generator& g) {
         e.path = item.path;
         e.folder = item.kind == WalkItem::Kind::Folder;
         if (!e.folder) {
-            const std::optional<std::uint32_t> crc = FileCrc32(JoinRelative(g.Quill, item.path), e.size);
-            if (!crc) throw FileError::Read(JoinRelative(g.Quill, item.path), errno ? errno : EIO);
-            e.crc = *crc;
+            const std::string path = JoinRelative(g.Quill, item.path);
+            if (const auto written = g.sums.find(path); written != g.sums.end()) {
+                e.size = written->second.size;
+                e.crc = written->second.crc;
+            } else {
+                const std::optional<std::uint32_t> crc = FileCrc32(path, e.size);
+                if (!crc) throw FileError::Read(path, errno ? errno : EIO);
+                e.crc = *crc;
+            }
         }
         r.entries.push_back(std::move(e));
     }

@@ -72,7 +72,8 @@ ExerciseRecord ParseRecord(std::string_view text);
 
 // The record of the exercise that g has just made in g.Quill: the settings
 // from g, the entries from the folder on disk (every one but the record
-// itself), each file read back for its checksum.
+// itself) with the size and checksum the run took as it wrote each file
+// (g.sums); a file the run did not write is read back for them.
 ExerciseRecord MakeRecord(const Generator& g);
 
 // Writes the record into its folder (replacing an older one) and hides it.

@@ -60,6 +60,15 @@ RunOutcome BuildExercise(Generator& g) {
     g.SLDirs.clear();
     g.made.clear();
     g.placed = {};
+    g.sums.clear();
+    // The folder is empty: from here on the run knows every entry in it.
+    struct OnlyMade {
+        Generator& g;
+        explicit OnlyMade(Generator& generator) : g(generator) { g.only_made = true; }
+        ~OnlyMade() { g.only_made = false; }
+        OnlyMade(const OnlyMade&) = delete;
+        OnlyMade& operator=(const OnlyMade&) = delete;
+    } only_made(g);
     const int width = g.settings.count_sub_dir.value();
     const int depth = g.settings.count_sub_level.value();
     g.ui.AddLog(Format("Создаем дерево в %s", {g.Quill}));
@@ -82,7 +91,9 @@ RunOutcome BuildExercise(Generator& g) {
     if (chains.failed > 0) g.ui.AddLog(Format("Ошибок создания файла: %d", {std::to_string(chains.failed)}));
     g.files_failed = chains.failed;
     SaveTaskProgram(g.Quill, g.SLTextBegin, g.env);
-    if (!g.files->EntryExists(WithDelim(g.Quill) + TaskProgramName(g.env.target))) ++g.files_failed;
+    const std::string task_program = WithDelim(g.Quill) + TaskProgramName(g.env.target);
+    if (FileMade(g, task_program)) g.made.insert(LowerCase(task_program));
+    else ++g.files_failed;
 
     g.settings.count_blank.Set(10 * chains.written);
     const DecoyCounts decoys = WriteDecoys(g, Caller::OneClick);

@@ -55,7 +55,7 @@ bool TreeSizeAllowed(Generator& g) {
 namespace {
 
 bool Taken(const Generator& g, const std::string& folder) {
-    return g.made.count(LowerCase(folder)) || g.files->FolderExists(folder);
+    return g.made.count(LowerCase(folder)) || (!g.only_made && g.files->FolderExists(folder));
 }
 
 void MakeTreeFrom(Generator& g, const Lines& names, const std::string& path, int count, int width, int depth) {

@@ -36,6 +36,11 @@ constexpr int kLogHeight = 113;
 constexpr int kTabHeight = 32;
 constexpr UINT_PTR kCloseTimer = 1;
 constexpr UINT kCloseDelayMs = 10000;
+// The log takes what the work sends at most this often: each append lays
+// the rich edit out again, dear enough under Wine to slow a run by half when
+// it came once per dot.
+constexpr UINT_PTR kLogTimer = 2;
+constexpr DWORD kLogEveryMs = 200;
 
 // Messages from the worker thread to the window.
 constexpr UINT WM_APP_LOG = WM_APP + 1;    // log items are waiting in the queue
@@ -120,6 +125,7 @@ private:
     // Puts the waiting log lines, dots and open-folder requests of the worker
     // into the log, on the window's thread.
     void DrainQueue();
+    DWORD lastDrain_ = 0;  // GetTickCount() of the last DrainQueue
 
     // Controls <-> settings, on the window's thread. ReadControls returns
     // false, after telling the user, when the variant code is not a number.
@@ -260,9 +266,12 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
             RestoreFocus();
             return 0;
-        case WM_APP_LOG:
-            DrainQueue();
+        case WM_APP_LOG: {
+            const DWORD since = GetTickCount() - lastDrain_;
+            if (since >= kLogEveryMs) DrainQueue();
+            else SetTimer(hwnd_, kLogTimer, kLogEveryMs - since, nullptr);  // this wake-up's items wait for it
             return 0;
+        }
         case WM_APP_ASK: {
             DrainQueue();  // the lines before a question are shown before it
             auto* question = reinterpret_cast<Question*>(lParam);
@@ -278,6 +287,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Finish();
             return 0;
         case WM_TIMER:
+            if (wParam == kLogTimer) DrainQueue();
             if (wParam == kCloseTimer) {
                 KillTimer(hwnd_, kCloseTimer);
                 SendMessageW(hwnd_, WM_CLOSE, 0, 0);
@@ -619,6 +629,8 @@ void MainWindow::WriteControls() {
 }
 
 void MainWindow::DrainQueue() {
+    KillTimer(hwnd_, kLogTimer);
+    lastDrain_ = GetTickCount();
     ui_.Deliver(
         "\r\n", [this](const std::string& text) { mLog_.Append(text); },
         [this](const std::string& path) { OpenFolderOf(path); });

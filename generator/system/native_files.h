@@ -1,9 +1,12 @@
 // The file-system calls that differ between operating systems, one source
-// file per system (native_files_posix.cpp, native_files_windows.cpp). Only
+// file per system (native_files_posix.cpp, native_files_windows.cpp). The
+// Windows side uses no std::filesystem operation: any one of them links in
+// the C++ library's streams and locales, a quarter of a megabyte. Only
 // core/files.cpp and writers/sink.cpp call these; everything else goes
 // through core/files.h.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -14,11 +17,34 @@ namespace quill::native {
 // whose target is missing. A final link is never followed.
 bool EntryExists(const std::filesystem::path& path);
 
+// True when `path` names something that exists, following links (a link
+// whose target is missing does not count).
+bool Exists(const std::filesystem::path& path);
+
+// True when `path` names a folder, following links.
+bool IsFolder(const std::filesystem::path& path);
+
+// The size of the file at `path` (links followed); false when it cannot be read.
+bool FileSize(const std::filesystem::path& path, std::uint64_t& size);
+
+// Creates the folder `path`; true only when this call made it.
+bool CreateFolder(const std::filesystem::path& path);
+
+// True when the folder `path` can be listed and holds any entry.
+bool HasEntries(const std::filesystem::path& path);
+
+// Removes the file (or empty folder) `path` if it is there; errors are ignored.
+void Remove(const std::filesystem::path& path);
+
 // Opens a new file for writing in binary mode. Fails when any entry is
 // already at `path`, a link included (which is never followed), so a write
 // can never land outside the folder it names. Returns null and sets `error`
 // (an errno value: EEXIST when taken) when it cannot.
 std::FILE* OpenNewFile(const std::filesystem::path& path, int& error);
+
+// Moves or renames the entry `from` (a file, folder or link) to `to`, which
+// must be free: false when anything is at `to` or the move fails.
+bool Move(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Renames `from` to `to`, replacing a file or link at `to` (the link itself,
 // not its target). False and `error` (an errno value) when it cannot.

@@ -42,6 +42,39 @@ bool DeleteAt(int parent, const char* name, dev_t device) {
 
 }  // namespace
 
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool IsFolder(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool FileSize(const fs::path& path, std::uint64_t& size) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool CreateFolder(const fs::path& path) {
+    std::error_code ec;
+    return fs::create_directory(path, ec) && !ec;
+}
+
+bool HasEntries(const fs::path& path) {
+    std::error_code ec;
+    fs::directory_iterator it(path, ec);
+    return !ec && it != fs::directory_iterator();
+}
+
+void Remove(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
 bool EntryExists(const fs::path& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
@@ -61,6 +94,10 @@ std::FILE* OpenNewFile(const fs::path& path, int& error) {
         unlink(path.c_str());
     }
     return file;
+}
+
+bool Move(const fs::path& from, const fs::path& to) {
+    return !EntryExists(to) && std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool RenameReplacing(const fs::path& from, const fs::path& to, int& error) {

@@ -74,7 +74,59 @@ std::wstring Trimmed(std::wstring path) {
     return path;
 }
 
+// The attributes of what `path` names, a final link followed as std::filesystem
+// follows it; INVALID_FILE_ATTRIBUTES when nothing is there.
+DWORD FollowedAttributes(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return attributes;
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return INVALID_FILE_ATTRIBUTES;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(handle, &information) != FALSE;
+    CloseHandle(handle);
+    return known ? information.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace
+
+bool Exists(const fs::path& path) { return FollowedAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsFolder(const fs::path& path) {
+    const DWORD attributes = FollowedAttributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileSize(const fs::path& path, std::uint64_t& size) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+bool CreateFolder(const fs::path& path) { return CreateDirectoryW(path.c_str(), nullptr) != FALSE; }
+
+bool HasEntries(const fs::path& path) {
+    WIN32_FIND_DATAW data;
+    std::wstring pattern = Trimmed(path.wstring());
+    if (pattern.empty()) return false;
+    pattern += pattern.back() == L'\\' ? L"*" : L"\\*";
+    const HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool any = false;
+    do {
+        const std::wstring name = data.cFileName;
+        any = name != L"." && name != L"..";
+    } while (!any && FindNextFileW(find, &data));
+    FindClose(find);
+    return any;
+}
+
+void Remove(const fs::path& path) {
+    if (!DeleteFileW(path.c_str())) RemoveDirectoryW(path.c_str());
+}
 
 bool EntryExists(const fs::path& path) {
     // The attributes of a link are its own: GetFileAttributesW does not follow it.
@@ -100,6 +152,8 @@ std::FILE* OpenNewFile(const fs::path& path, int& error) {
     }
     return file;
 }
+
+bool Move(const fs::path& from, const fs::path& to) { return MoveFileW(from.c_str(), to.c_str()) != 0; }
 
 bool RenameReplacing(const fs::path& from, const fs::path& to, int& error) {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;

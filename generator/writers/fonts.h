@@ -7,14 +7,14 @@
 
 namespace quill::fonts {
 
-// TrueType file bytes.
+// TrueType file bytes. Each font is carried compressed and inflated on first
+// use (safe from any thread); throws std::runtime_error if that fails.
 std::string_view ArialRegular();         // Liberation Sans Regular
 std::string_view ArialBold();            // Liberation Sans Bold
 std::string_view TimesNewRomanRegular(); // Liberation Serif Regular
 
 // DejaVu Sans, for the characters the fonts above lack: symbols, arrows,
-// dingbats, many emoticons. Carried compressed and inflated on first use
-// (safe from any thread); throws std::runtime_error if that fails.
+// dingbats, many emoticons.
 std::string_view FallbackSans();
 
 }  // namespace quill::fonts

@@ -115,6 +115,29 @@ void EncodePicture(const Canvas& canvas, PictureFormat format, ByteSink& out) {
     }
 }
 
+namespace {
+
+// Collects encoded bytes; a bitmap's size is known before, so its buffer is
+// taken once rather than grown (each growth a copy and fresh pages).
+struct EncodedSink final : ByteSink {
+    std::string bytes;
+    EncodedSink(const Canvas& canvas, PictureFormat format) {
+        if (format == PictureFormat::Bmp)
+            bytes.reserve(54 + ((static_cast<std::size_t>(canvas.width) * 3 + 3) & ~std::size_t{3}) *
+                                   static_cast<std::size_t>(canvas.height));
+    }
+    void Write(const void* data, std::size_t size) override { bytes.append(static_cast<const char*>(data), size); }
+    using ByteSink::Write;
+};
+
+std::string Encoded(const Canvas& canvas, PictureFormat format) {
+    EncodedSink sink(canvas, format);
+    EncodePicture(canvas, format, sink);
+    return std::move(sink.bytes);
+}
+
+}  // namespace
+
 PictureCache::PictureCache(std::string credit) : credit_(std::move(credit)) {}
 
 PictureCache::~PictureCache() {
@@ -149,14 +172,25 @@ const Canvas& PictureCache::Background(int number) {
     return Get(backgrounds_.at(static_cast<std::size_t>(number)), [&] { return DrawBackground(number); });
 }
 
-const std::string& PictureCache::Decoy(int number, PictureFormat format) {
-    if (format == PictureFormat::Bmp) throw std::logic_error("bitmaps are not kept");
-    auto& slot = decoys_.at(static_cast<std::size_t>(number))[format == PictureFormat::Png ? 0 : 1];
-    return Get(slot, [&] {
-        MemorySink bytes;
-        EncodePicture(PaintPicture(FragmentRequest{}, Background(number), credit_), format, bytes);
-        return bytes.Take();
+const PictureCache::DecoySet& PictureCache::Decoys(int number) {
+    return Get(decoys_.at(static_cast<std::size_t>(number)), [&] {
+        const Canvas decoy = PaintPicture(FragmentRequest{}, Background(number), credit_);
+        DecoySet encoded;
+        for (PictureFormat each : {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg}) {
+            const auto i = static_cast<std::size_t>(each);
+            encoded.bytes[i] = Encoded(decoy, each);
+            encoded.crc[i] = Crc32(encoded.bytes[i]);
+        }
+        return encoded;
     });
+}
+
+const std::string& PictureCache::Decoy(int number, PictureFormat format) {
+    return Decoys(number).bytes[static_cast<std::size_t>(format)];
+}
+
+std::uint32_t PictureCache::DecoyCrc(int number, PictureFormat format) {
+    return Decoys(number).crc[static_cast<std::size_t>(format)];
 }
 
 void PictureCache::PrepareAll() {
@@ -171,10 +205,7 @@ void PictureCache::PrepareAll() {
 void PictureCache::Prepare() {
     try {
         for (int n = 0; n < kBackgroundCount && !stop_; ++n) Background(n);
-        for (int n = 0; n < kBackgroundCount && !stop_; ++n) {
-            Decoy(n, PictureFormat::Png);
-            if (!stop_) Decoy(n, PictureFormat::Jpeg);
-        }
+        for (int n = 0; n < kBackgroundCount && !stop_; ++n) Decoy(n, PictureFormat::Png);
     } catch (...) {
         // Whoever asks for the item that failed meets the error again.
     }
@@ -186,9 +217,76 @@ PictureCache& PicturesOf(WriterEnv& env) {
     return *env.pictures;
 }
 
+PicturesAhead::~PicturesAhead() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        queue_.clear();
+    }
+    queued_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void PicturesAhead::Start(const FragmentRequest& request, PictureFormat format, int number,
+                          std::shared_ptr<PictureCache> cache) {
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    auto job = std::make_shared<Job>(Job{request, format, number, std::move(cache)});
+    std::future<PictureFile> file = job->promise.get_future();
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(job);
+    }
+    queued_.notify_one();
+    jobs_.insert_or_assign(request.FileName, std::make_pair(std::move(job), std::move(file)));
+}
+
+std::optional<PictureFile> PicturesAhead::Take(const FragmentRequest& request, PictureFormat format, int number) {
+    const auto found = jobs_.find(request.FileName);
+    if (found == jobs_.end()) return std::nullopt;
+    auto [job, file] = std::move(found->second);
+    jobs_.erase(found);
+    const FragmentRequest& made = job->request;
+    if (made.Fragment != request.Fragment || made.NextFileName != request.NextFileName ||
+        made.Index != request.Index || job->format != format || job->number != number)
+        return std::nullopt;
+    return file.get();
+}
+
+void PicturesAhead::Clear() {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+    }
+    jobs_.clear();
+}
+
+void PicturesAhead::Work() {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock lock(mutex_);
+            queued_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        try {
+            job->promise.set_value(PictureBytes(job->request, job->format, job->number, *job->cache));
+        } catch (...) {
+            job->promise.set_exception(std::current_exception());
+        }
+    }
+}
+
+PictureFile PictureBytes(const FragmentRequest& request, PictureFormat format, int number, PictureCache& cache) {
+    if (request.Fragment.empty()) return {cache.Decoy(number, format)};
+    const PictureLayout layout = LayOutPicture(request, cache.Credit());
+    return {Encoded(PaintPicture(layout, cache.Background(number)), format), !layout.cut};
+}
+
 bool WritePictureOn(const FragmentRequest& request, PictureFormat format, int number, WriterEnv& env, ByteSink& out) {
     PictureCache& cache = PicturesOf(env);
-    if (request.Fragment.empty() && format != PictureFormat::Bmp) {
+    if (request.Fragment.empty()) {
         out.Write(cache.Decoy(number, format));
         return true;
     }
@@ -207,11 +305,23 @@ void SavePicture(const FragmentRequest& request, WriterEnv& env) {
     const std::optional<PictureFormat> format = PictureFormatOf(LowerCase(ExtensionOf(request.FileName)));
     if (!format) return;
     const int number = (*env.random)(kBackgroundCount);
-    // Straight into the file: a 1.5 MB bitmap need not be gathered first.
-    FileSink file(request.FileName, FileSink::Mode::CreateNew, env.store);
+    std::optional<PictureFile> ready;
+    if (env.pictures_ahead) ready = env.pictures_ahead->Take(request, *format, number);
+    FileSink file(request.FileName, FileSink::Mode::CreateNew, env.store, env.sums);
     bool whole = true;
     try {
-        whole = WritePictureOn(request, *format, number, env, file);
+        // A decoy's bytes are ready in the cache, their checksum too; other
+        // pictures go straight into the file, a 1.5 MB bitmap need not be
+        // gathered first.
+        if (request.Fragment.empty()) {
+            PictureCache& cache = PicturesOf(env);
+            file.Write(cache.Decoy(number, *format), cache.DecoyCrc(number, *format));
+        } else if (ready) {
+            file.Write(ready->bytes);
+            whole = ready->whole;
+        } else {
+            whole = WritePictureOn(request, *format, number, env, file);
+        }
         file.Close();
     } catch (...) {
         file.Discard();

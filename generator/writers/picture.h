@@ -13,6 +13,9 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <future>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,8 +35,8 @@ inline constexpr Rgb kTextBoxColour{255, 255, 230};  // the pale cream box behin
 // The twelve backgrounds and the encoded decoy pictures for one credit. A
 // decoy depends only on its background, its format and the credit, so each
 // item is made once, by whichever thread asks for it first: a writer, or the
-// thread PrepareAll starts. Bitmaps are not kept: one is written as fast as
-// it is copied.
+// thread PrepareAll starts. The three formats of a background's decoy are
+// made together from one painting; a decoy file is then a single write.
 class PictureCache {
 public:
     explicit PictureCache(std::string credit);
@@ -46,9 +49,11 @@ public:
     // Background `number` (0 … 11), drawn on first use.
     const Canvas& Background(int number);
 
-    // The encoded decoy on background `number` in `format` (PNG or JPEG),
-    // made on first use.
+    // The encoded decoy on background `number` in `format`, made on first
+    // use (with the other two formats).
     const std::string& Decoy(int number, PictureFormat format);
+    // The CRC-32 of Decoy(number, format), taken once when it was made.
+    std::uint32_t DecoyCrc(int number, PictureFormat format);
 
     // Starts a thread that makes every background, then every decoy, so that
     // a run finds them ready; the writers make any item it has not reached
@@ -70,7 +75,12 @@ private:
 
     std::string credit_;
     std::array<Slot<Canvas>, kBackgroundCount> backgrounds_;
-    std::array<std::array<Slot<std::string>, 2>, kBackgroundCount> decoys_;  // PNG, JPEG
+    struct DecoySet {  // indexed by PictureFormat
+        std::array<std::string, 3> bytes;
+        std::array<std::uint32_t, 3> crc;
+    };
+    const DecoySet& Decoys(int number);  // made on first use
+    std::array<Slot<DecoySet>, kBackgroundCount> decoys_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::atomic<bool> stop_{false};
@@ -125,6 +135,59 @@ Canvas PaintPicture(const PictureLayout& layout, const Canvas& background);
 // The same for the layout of `request` with the credit `credit`.
 Canvas PaintPicture(const FragmentRequest& request, const Canvas& background, std::string_view credit);
 
+// The bytes of a picture file, and whether all its texts found room
+// (PictureLayout::cut unset).
+struct PictureFile {
+    std::string bytes;
+    bool whole = true;
+};
+
+// Chain pictures made ahead of their turn, one after another on a thread of
+// their own (whose memory then serves picture after picture). The chain
+// pass knows every file of a phrase before it writes the first, and which
+// background each picture will draw; the picture writer then takes the
+// finished bytes at the picture's turn, and writes the file as it would have.
+class PicturesAhead {
+public:
+    PicturesAhead() = default;
+    ~PicturesAhead();  // drops what is waiting, finishes the picture at hand
+    PicturesAhead(const PicturesAhead&) = delete;
+    PicturesAhead& operator=(const PicturesAhead&) = delete;
+
+    // Queues `request`'s picture in `format` on background `number` of
+    // `cache`, replacing any earlier one for the same file. Throws
+    // std::system_error when the thread cannot start.
+    void Start(const FragmentRequest& request, PictureFormat format, int number, std::shared_ptr<PictureCache> cache);
+
+    // The file made for exactly this request, format and background, waiting
+    // for it if need be (and rethrowing what making it threw); none when
+    // nothing like it was started. Each is taken once.
+    std::optional<PictureFile> Take(const FragmentRequest& request, PictureFormat format, int number);
+
+    // Forgets every picture not taken.
+    void Clear();
+
+private:
+    struct Job {
+        FragmentRequest request;
+        PictureFormat format;
+        int number;
+        std::shared_ptr<PictureCache> cache;
+        std::promise<PictureFile> promise{};
+    };
+    void Work();  // the thread: makes the queued pictures in order
+
+    std::map<std::string, std::pair<std::shared_ptr<Job>, std::future<PictureFile>>> jobs_;  // by file name
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    bool stop_ = false;
+    std::thread worker_;
+};
+
+// The encoded picture file for `request` in `format` on background `number` of `cache`.
+PictureFile PictureBytes(const FragmentRequest& request, PictureFormat format, int number, PictureCache& cache);
+
 // Encodes `canvas` in `format` into `out`.
 void EncodePicture(const Canvas& canvas, PictureFormat format, ByteSink& out);
 
@@ -143,7 +206,9 @@ int WritePicture(const FragmentRequest& request, PictureFormat format, WriterEnv
 // a file left half-written by an error is removed, so that it
 // is not taken for a finished one. Any other extension writes nothing. A
 // picture whose texts had to be cut is written, and env.ui logs
-// "ОШИБКА: текст не поместился на картинке: " with its path.
+// "ОШИБКА: текст не поместился на картинке: " with its path. A picture made
+// ahead for this request and background (env.pictures_ahead) is written as
+// it is.
 void SavePicture(const FragmentRequest& request, WriterEnv& env);
 
 }  // namespace quill

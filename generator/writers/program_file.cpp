@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "writers/code_page.h"
+#include "writers/packed.h"
 #include "writers/pe/pe_resources.h"
 #include "writers/sink.h"
 
@@ -19,13 +20,26 @@
 
 namespace quill {
 
-std::string_view TaskImage() { return embedded::task_image(); }
-std::string_view ChainlinkImage() { return embedded::chainlink_image(); }
+// Carried compressed, inflated once on first use.
+std::string_view TaskImage() {
+    static const std::string bytes = Gunzip(embedded::task_image());
+    return bytes;
+}
+std::string_view ChainlinkImage() {
+    static const std::string bytes = Gunzip(embedded::chainlink_image());
+    return bytes;
+}
 
 #if QUILL_CARRIES_LINUX_VIEWERS
 bool CarriesLinuxViewers() { return true; }
-std::string_view LinuxTaskImage() { return embedded::linux_task_image(); }
-std::string_view LinuxChainlinkImage() { return embedded::linux_chainlink_image(); }
+std::string_view LinuxTaskImage() {
+    static const std::string bytes = Gunzip(embedded::linux_task_image());
+    return bytes;
+}
+std::string_view LinuxChainlinkImage() {
+    static const std::string bytes = Gunzip(embedded::linux_chainlink_image());
+    return bytes;
+}
 #else
 bool CarriesLinuxViewers() { return false; }
 std::string_view LinuxTaskImage() { return {}; }
@@ -132,7 +146,7 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
             return;
         }
     }
-    FileSink file(path, mode, env.store);
+    FileSink file(path, mode, env.store, env.sums);
     try {
         file.Write(bytes);
         file.Close();

@@ -6,14 +6,16 @@
 #include "core/ui.h"
 #include "writers/code_page.h"
 
+#include "writers/sink.h"
+
 #include <map>
 #include <memory>
 #include <string>
 
 namespace quill {
 
-struct PictureCache;  // writers/picture.h
-class FileStore;      // writers/sink.h
+class PictureCache;   // writers/picture.h
+class PicturesAhead;  // writers/picture.h
 
 // One chain file or decoy to write.
 struct FragmentRequest {
@@ -44,11 +46,16 @@ struct WriterEnv {
     // Backgrounds and encoded decoy pictures kept between calls; the picture
     // writer makes it on first use.
     std::shared_ptr<PictureCache> pictures;
+    // Chain pictures being made ahead of their turn (dispatch.h,
+    // PrepareFragmentFiles); null when none are.
+    std::shared_ptr<PicturesAhead> pictures_ahead;
     unsigned code_page = SystemCodePage();  // ANSI code page of texts planted into programs
     Target target = Target::Windows;        // which viewers the program files are copies of
     // Null: files go to the disk. Otherwise their bytes go to this store (a
     // replayed run); a writer passes it to every FileSink it opens.
     FileStore* store = nullptr;
+    // When set, the writers' FileSinks enter each file's size and CRC-32 here.
+    FileSums* sums = nullptr;
 };
 
 }  // namespace quill

@@ -4,9 +4,26 @@
 #include "core/files.h"
 #include "system/native_files.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cerrno>
 
 namespace quill {
+
+namespace {
+constexpr std::size_t kFileBufferSize = 1 << 16;
+}  // namespace
+
+std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) {
+    uLong sum = crc;
+    while (!bytes.empty()) {  // zlib takes a uInt at a time
+        const auto piece = static_cast<uInt>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        sum = crc32(sum, reinterpret_cast<const Bytef*>(bytes.data()), piece);
+        bytes.remove_prefix(piece);
+    }
+    return static_cast<std::uint32_t>(sum);
+}
 
 void ByteSink::Callback(void* context, void* data, int size) {
     if (size > 0) static_cast<ByteSink*>(context)->Write(data, static_cast<std::size_t>(size));
@@ -16,9 +33,10 @@ void MemorySink::Write(const void* data, std::size_t size) {
     bytes_.append(static_cast<const char*>(data), size);
 }
 
-FileSink::FileSink(const std::string& path, Mode mode, FileStore* store)
-    : path_(path), written_path_(path), replace_(mode == Mode::Replace), store_(store) {
+FileSink::FileSink(const std::string& path, Mode mode, FileStore* store, FileSums* sums)
+    : path_(path), written_path_(path), replace_(mode == Mode::Replace), store_(store), sums_(store ? nullptr : sums) {
     if (store_) return;
+    if (sums_) sums_->erase(path_);  // an earlier file at this path is gone
     int error = 0;
     if (mode == Mode::CreateNew) {
         file_ = native::OpenNewFile(ToPath(path), error);
@@ -31,10 +49,16 @@ FileSink::FileSink(const std::string& path, Mode mode, FileStore* store)
         }
     }
     if (!file_) throw FileError::Create(path, error ? error : EIO);
+    // The C library's own buffer would pass a large write on whole.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    buffer_.reserve(kFileBufferSize);
 }
 
 FileSink::~FileSink() {
     if (!file_) return;
+    // A new file keeps what was written before an error, as it would with
+    // the C library's buffer.
+    if (!replace_ && !buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
     std::fclose(file_);
     if (replace_) RemoveFile(written_path_);
 }
@@ -54,7 +78,44 @@ void FileSink::Write(const void* data, std::size_t size) {
         kept_.append(static_cast<const char*>(data), size);
         return;
     }
-    if (size && std::fwrite(data, 1, size, file_) != size) throw FileError::Write(path_, errno ? errno : EIO);
+    const char* bytes = static_cast<const char*>(data);
+    if (sums_) sum_.crc = Crc32({bytes, size}, sum_.crc);
+    sum_.size += size;
+    // Whole pieces go to the system straight from the caller's bytes.
+    while (buffer_.empty() && size >= kFileBufferSize) {
+        errno = 0;
+        if (std::fwrite(bytes, 1, kFileBufferSize, file_) != kFileBufferSize) throw FileError::Write(path_, errno ? errno : EIO);
+        bytes += kFileBufferSize;
+        size -= kFileBufferSize;
+    }
+    while (size > 0) {
+        if (buffer_.size() == kFileBufferSize) Flush();
+        const std::size_t piece = std::min(size, kFileBufferSize - buffer_.size());
+        buffer_.append(bytes, piece);
+        bytes += piece;
+        size -= piece;
+    }
+}
+
+void FileSink::Write(std::string_view bytes, std::uint32_t crc) {
+    FileSums* sums = sums_;
+    sums_ = nullptr;  // the sum is known: not computed again
+    try {
+        Write(bytes.data(), bytes.size());
+    } catch (...) {
+        sums_ = sums;
+        throw;
+    }
+    sums_ = sums;
+    sum_.crc = static_cast<std::uint32_t>(crc32_combine(sum_.crc, crc, static_cast<z_off_t>(bytes.size())));
+}
+
+void FileSink::Flush() {
+    if (buffer_.empty()) return;
+    errno = 0;
+    const bool written = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
+    buffer_.clear();
+    if (!written) throw FileError::Write(path_, errno ? errno : EIO);
 }
 
 void FileSink::Close() {
@@ -65,6 +126,14 @@ void FileSink::Close() {
         return;
     }
     if (!file_) return;
+    try {
+        Flush();
+    } catch (const FileError&) {
+        std::fclose(file_);
+        file_ = nullptr;
+        if (replace_) RemoveFile(written_path_);
+        throw;
+    }
     std::FILE* f = file_;
     file_ = nullptr;
     const bool failed = std::ferror(f) != 0;
@@ -73,16 +142,18 @@ void FileSink::Close() {
         if (replace_) RemoveFile(written_path_);
         throw FileError::Write(path_, error);
     }
-    if (!replace_) return;
-    int error = 0;
-    if (!native::RenameReplacing(ToPath(written_path_), ToPath(path_), error)) {
-        RemoveFile(written_path_);
-        throw FileError::Create(path_, error);
+    if (replace_) {
+        int error = 0;
+        if (!native::RenameReplacing(ToPath(written_path_), ToPath(path_), error)) {
+            RemoveFile(written_path_);
+            throw FileError::Create(path_, error);
+        }
     }
+    if (sums_) (*sums_)[path_] = sum_;
 }
 
-void WriteNewFile(const std::string& path, std::string_view bytes, FileStore* store) {
-    FileSink sink(path, FileSink::Mode::CreateNew, store);
+void WriteNewFile(const std::string& path, std::string_view bytes, FileStore* store, FileSums* sums) {
+    FileSink sink(path, FileSink::Mode::CreateNew, store, sums);
     try {
         sink.Write(bytes);
         sink.Close();

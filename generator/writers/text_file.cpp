@@ -36,7 +36,7 @@ void SaveUtf8Lines(const std::string& path, const Lines& lines) {
 void SaveTextFile(const FragmentRequest& request, WriterEnv& env) {
     MemorySink bytes;
     WriteTextFile(request, bytes);
-    WriteNewFile(request.FileName, bytes.bytes(), env.store);
+    WriteNewFile(request.FileName, bytes.bytes(), env.store, env.sums);
 }
 
 void SaveVideoFile(const FragmentRequest& request, WriterEnv& env) { SaveTextFile(request, env); }

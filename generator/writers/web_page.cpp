@@ -58,7 +58,7 @@ void WriteWebPage(const FragmentRequest& request, WriterEnv& env, ByteSink& out)
 void SaveWebPage(const FragmentRequest& request, WriterEnv& env) {
     MemorySink page;
     WriteWebPage(request, env, page);
-    WriteNewFile(request.FileName, page.bytes(), env.store);
+    WriteNewFile(request.FileName, page.bytes(), env.store, env.sums);
 }
 
 }  // namespace quill

@@ -11,20 +11,25 @@
 #include "core/generator.h"
 #include "core/record.h"
 #include "core/run.h"
+#include "core/text.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 #include "writers/sink.h"
 
 #include "embedded/golden_default.h"
+#include "embedded/golden_default_bytes.h"
 #include "embedded/golden_groups_10_30.h"
 #include "embedded/golden_wide_shallow.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iomanip>
+#include <sstream>
 
 namespace quill {
 namespace {
@@ -61,6 +66,27 @@ std::string GoldenText(const Generator& g) {
     std::sort(entries.begin(), entries.end());
     text += "# files\n";
     for (const std::string& entry : entries) text += entry + "\n";
+    return text;
+}
+
+// Every file of the exercise, sorted by path: its size and the CRC-32 of its
+// bytes. Programs are left out: they carry viewers built for the system at hand.
+std::string BytesText(const Generator& g) {
+    const std::string root = g.Quill;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(ToPath(root))) {
+        if (!entry.is_regular_file()) continue;
+        const std::string relative = Relative(FromPath(entry.path()), root);
+        if (LowerCase(ExtensionOf(relative)) == ".exe") continue;
+        const std::string bytes = ReadFile(FromPath(entry.path()));
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+        std::ostringstream line;
+        line << bytes.size() << ' ' << std::hex << std::setw(8) << std::setfill('0') << crc;
+        files.emplace_back(relative, line.str());
+    }
+    std::sort(files.begin(), files.end());
+    std::string text;
+    for (const auto& [path, digest] : files) text += path + " " + digest + "\n";
     return text;
 }
 
@@ -106,6 +132,31 @@ TEST(Golden, AVariantCodeGivesTheSameExercise) {
         expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
         EXPECT_EQ(actual, expected) << "the exercise of this variant code changed";
     }
+}
+
+// The bytes too, not only the names: whatever a change does to how files are
+// made (caches, threads, buffers), the default exercise of a seed keeps every
+// byte. Chain files name full paths, so the run goes into the fixed relative
+// folder "exercise" (its texts then read the same in any temporary folder);
+// the key is for systems with "/" between path components. A deliberate
+// change of what a file says or looks like rewrites default_bytes.txt with
+// QUILL_WRITE_GOLDEN.
+TEST(Golden, TheDefaultExerciseKeepsItsBytes) {
+    if (kDelim != '/') GTEST_SKIP() << "the key holds paths with \"/\" between components";
+    TempDir dir;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(ToPath(dir.path()));
+    RecordingUi ui;
+    Generator g(ui, 1);
+    const RunOutcome outcome = RunOneClick(g, "exercise");
+    const std::string actual = outcome == RunOutcome::Finished ? BytesText(g) : "";
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(outcome, RunOutcome::Finished) << ui.Log();
+    if (const char* write_to = std::getenv("QUILL_WRITE_GOLDEN"))
+        WriteWholeFile(WithDelim(write_to) + "default_bytes.txt", actual);
+    std::string expected(embedded::golden_default_bytes());
+    expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+    EXPECT_EQ(actual, expected) << "a file of the default exercise changed its bytes";
 }
 
 }  // namespace

@@ -270,7 +270,7 @@ int Run(HWND window, const std::string& folder, const std::string& marker, const
     const bool finished = WaitFor(600, [&] { return LogHas(window, "ГОТОВО!"); });
     const auto done = Clock::now();
     Check(finished, "the log reaches ГОТОВО!");
-    std::printf("run time: %.1f s\n", std::chrono::duration<double>(done - started).count());
+    std::printf("run time: %.2f s\n", std::chrono::duration<double>(done - started).count());
     WriteUtf8File(marker, "done\n");  // the test script takes its screenshot now
     if (!finished) return 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

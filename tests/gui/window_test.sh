@@ -42,24 +42,34 @@ wait_program_end() {
 }
 drive() { timeout 900 "$wine" "$driver" "$@"; }
 
-echo "== the viewers carried as resources"
+echo "== the viewers carried once"
 /usr/bin/python3 - "$quillgen" <<'PY'
-import os, sys, pefile
+import os, sys, zlib, pefile
 exe = sys.argv[1]
-pe = pefile.PE(exe)
-found = {}
-for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
-    if kind.id != pefile.RESOURCE_TYPE["RT_RCDATA"]:
-        continue
-    for name in kind.directory.entries:
-        for lang in name.directory.entries:
-            data = pe.get_data(lang.data.struct.OffsetToData, lang.data.struct.Size)
-            found[(str(name.name), lang.id)] = data
+with open(exe, "rb") as f:
+    image = f.read()
+# Every gzip stream in the image, inflated.
+streams = []
+at = image.find(b"\x1f\x8b\x08")
+while at >= 0:
+    try:
+        inflater = zlib.decompressobj(16 + zlib.MAX_WBITS)
+        data = inflater.decompress(image[at:])
+        if inflater.eof:
+            streams.append(data)
+    except zlib.error:
+        pass
+    at = image.find(b"\x1f\x8b\x08", at + 1)
 folder = os.path.dirname(exe)
-for name, file in (("TASKEXE", "task.exe"), ("CHAINLINK", "chainlink.exe")):
+for file in ("task.exe", "chainlink.exe"):
     with open(os.path.join(folder, file), "rb") as f:
-        assert found.get((name, 1049)) == f.read(), name + " is not " + file + " in language 1049"
-print("ok: RT_RCDATA TASKEXE and CHAINLINK (1049) are task.exe and chainlink.exe")
+        viewer = f.read()
+    carried = streams.count(viewer) + image.count(viewer)
+    assert carried == 1, "%s is carried %d times, not once" % (file, carried)
+pe = pefile.PE(exe)
+rcdata = [k for k in pe.DIRECTORY_ENTRY_RESOURCE.entries if k.id == pefile.RESOURCE_TYPE["RT_RCDATA"]]
+assert not rcdata, "quillgen.exe has RT_RCDATA resources"
+print("ok: task.exe and chainlink.exe are carried once, compressed, and not as resources")
 PY
 
 echo "== start and a complete run"

@@ -122,6 +122,42 @@ TEST_F(PictureFixture, DecoysFromTheCacheEqualFreshPictures) {
     }
 }
 
+// A phrase's pictures made ahead come out as if made at their turn: when the
+// writers before them draw what the dispatch table says, and when a draw
+// nobody foresaw moves the background (the writer then makes it itself).
+TEST_F(PictureFixture, PicturesMadeAheadEqualPicturesMadeAtTheirTurn) {
+    for (const bool foreseen : {true, false}) {
+        SCOPED_TRACE(foreseen ? "as foreseen" : "an extra draw");
+        test::TempDir dir;
+        const std::vector<FragmentRequest> requests = {
+            {"один", dir / "a.htm", dir / "b.png", 0},
+            {"два", dir / "b.png", dir / "c.docx", 1},
+            {"три", dir / "c.docx", dir / "d.jpg", 2},
+            {"четыре", dir / "d.jpg", "", 3},
+        };
+        std::vector<FileOfKind> files;
+        for (const FragmentRequest& request : requests) files.push_back({ExtensionOf(request.FileName), request});
+        PrepareFragmentFiles(files, env);
+        const Random start = random;
+        if (!foreseen) random(7);
+        for (const FragmentRequest& request : requests) SaveFragmentFile(request, env);
+
+        // The same draws again, each picture made fresh on the background it drew.
+        Random again = start;
+        if (!foreseen) again(7);
+        again(4);  // the web page's background and heading
+        again(5);
+        const int b = again(kBackgroundCount);
+        again(3);  // the document
+        const int d = again(kBackgroundCount);
+        EXPECT_EQ(random(1000000), again(1000000)) << "the writers drew otherwise";
+        EXPECT_EQ(ReadFile(requests[1].FileName),
+                  Encoded(PaintPicture(requests[1], DrawBackground(b), "quill.example"), PictureFormat::Png));
+        EXPECT_EQ(ReadFile(requests[3].FileName),
+                  Encoded(PaintPicture(requests[3], DrawBackground(d), "quill.example"), PictureFormat::Jpeg));
+    }
+}
+
 // The preparing thread and a writer asking for the same items at once (in
 // the opposite order, so they meet mid-way) both get what one thread makes.
 TEST(PictureCacheThreads, ItemsMadeOnTwoThreadsEqualFreshOnes) {
@@ -132,7 +168,7 @@ TEST(PictureCacheThreads, ItemsMadeOnTwoThreadsEqualFreshOnes) {
         SCOPED_TRACE(n);
         const Canvas fresh = DrawBackground(n);
         EXPECT_EQ(cache.Background(n).rgb, fresh.rgb);
-        for (PictureFormat format : {PictureFormat::Png, PictureFormat::Jpeg})
+        for (PictureFormat format : {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg})
             EXPECT_EQ(cache.Decoy(n, format), Encoded(PaintPicture({}, fresh, "quill.example"), format));
     }
 }

@@ -43,7 +43,7 @@ void SaveToDOCFileWith(const FragmentRequest& request, WriterEnv& env, DocumentW
     try {
         if (kind == DocumentKind::Rtf && !cached) {
             // Written straight to the file: a failure leaves what was written.
-            FileSink file(request.FileName, FileSink::Mode::CreateNew, env.store);
+            FileSink file(request.FileName, FileSink::Mode::CreateNew, env.store, env.sums);
             MemorySink copy;
             if (decoy) {
                 write(request, kind, heading_colour, copy);
@@ -64,7 +64,7 @@ void SaveToDOCFileWith(const FragmentRequest& request, WriterEnv& env, DocumentW
             bytes = memory.Take();
             if (decoy) env.document_cache[cache_key] = bytes;
         }
-        WriteNewFile(request.FileName, bytes, env.store);  // removes its own half-written file
+        WriteNewFile(request.FileName, bytes, env.store, env.sums);  // removes its own half-written file
     } catch (...) {
     }
 }

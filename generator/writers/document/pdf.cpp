@@ -7,7 +7,6 @@
 
 #include <zlib.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -28,14 +27,19 @@ const Font& FontOf(const TextStyle& style) {
     return style.bold ? ArialBoldFont() : ArialFont();
 }
 
+// A length in points with at most three decimals, trailing zeros dropped.
+// Whole-number arithmetic: the floating-point formatter alone would add a
+// sixth of the Windows generator's size.
 std::string Num(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::round(value * 1000) / 1000,
-                                      std::chars_format::fixed, 3);
-    std::string text(buffer, result.ptr);
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    if (text == "-0") text = "0";
+    const long long thousandths = std::llround(value * 1000);
+    const unsigned long long magnitude =
+        thousandths < 0 ? 0ULL - static_cast<unsigned long long>(thousandths) : static_cast<unsigned long long>(thousandths);
+    std::string text = (thousandths < 0 ? "-" : "") + std::to_string(magnitude / 1000);
+    if (const unsigned long long fraction = magnitude % 1000; fraction != 0) {
+        std::string digits = std::to_string(1000 + fraction).substr(1);
+        while (digits.back() == '0') digits.pop_back();
+        text += "." + digits;
+    }
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "backgrounds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -78,19 +79,14 @@ int Fractal2(int x, int y, int cell, int octaves, std::uint32_t seed) {
 
 int Fractal1(int x, int cell, int octaves, std::uint32_t seed) { return Fractal2(x, 7, cell, octaves, seed); }
 
+// The whole square root, rounded down. The floating-point root (exact to
+// the last bit by IEEE 754) is only a guess, corrected by whole numbers, so
+// the result is the same on every processor.
 int ISqrt(std::int64_t v) {
     if (v <= 0) return 0;
-    std::int64_t r = 0, bit = std::int64_t{1} << 40;
-    while (bit > v) bit >>= 2;
-    while (bit) {
-        if (v >= r + bit) {
-            v -= r + bit;
-            r = (r >> 1) + bit;
-        } else {
-            r >>= 1;
-        }
-        bit >>= 2;
-    }
+    auto r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(v)));
+    while (r * r > v) --r;
+    while ((r + 1) * (r + 1) <= v) ++r;
     return static_cast<int>(r);
 }
 

@@ -96,7 +96,9 @@ void FilterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n
 struct Deflater {
     z_stream z{};
     Deflater() {
-        if (deflateInit(&z, kPngLevel) != Z_OK) throw std::runtime_error("zlib cannot start compressing.");
+        // Level 1: any level but 0 gives the run-length strategy the same output.
+        if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+            throw std::runtime_error("zlib cannot start compressing.");
     }
     ~Deflater() { deflateEnd(&z); }
     Deflater(const Deflater&) = delete;

@@ -6,6 +6,7 @@ namespace quill {
 
 Canvas::Canvas(int w, int h, Rgb fill) : width(w), height(h) {
     rgb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    if (fill == Rgb{}) return;  // already black
     for (std::size_t i = 0; i < rgb.size(); i += 3) {
         rgb[i] = fill.r;
         rgb[i + 1] = fill.g;

@@ -18,9 +18,9 @@ void EncodeBmp(const Canvas& canvas, ByteSink& out);
 // has the smallest sum of absolute values, as libpng chooses.
 // Throws std::runtime_error if zlib fails (it does not for valid input).
 inline constexpr std::size_t kPngChunkSize = 1 << 16;
-// zlib level 4: 2.4 times as fast as 6 for 13% more bytes, a small share
-// of an exercise that is mostly bitmaps (bench/bench_pictures).
-inline constexpr int kPngLevel = 4;
+// The filtered rows are compressed with zlib's run-length strategy (Z_RLE):
+// 1.5 times as fast as level 4 for 12% more bytes, a small share of an
+// exercise that is mostly bitmaps (bench/bench_pictures).
 void EncodePng(const Canvas& canvas, ByteSink& out);
 
 // Baseline JFIF JPEG, Y Cb Cr with 4:2:0 chroma subsampling, the standard

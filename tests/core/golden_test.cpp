@@ -77,7 +77,9 @@ std::string BytesText(const Generator& g) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(ToPath(root))) {
         if (!entry.is_regular_file()) continue;
         const std::string relative = Relative(FromPath(entry.path()), root);
-        if (LowerCase(ExtensionOf(relative)) == ".exe") continue;
+        // Programs carry the viewers as this build made them, and the record
+        // lists the programs' checksums: both change with every build.
+        if (LowerCase(ExtensionOf(relative)) == ".exe" || relative == kRecordName) continue;
         const std::string bytes = ReadFile(FromPath(entry.path()));
         const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
         std::ostringstream line;

@@ -5,8 +5,6 @@
 #include "core/settings_file.h"
 #include "writers/sink.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -169,18 +167,18 @@ std::optional<std::uint32_t> FileCrc32(const std::string& path, std::uint64_t& s
     std::FILE* f = std::fopen(ToPath(path).c_str(), "rb");
 #endif
     if (!f) return std::nullopt;
-    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint32_t crc = 0;
     size = 0;
     static thread_local char buffer[1 << 16];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
+        crc = Crc32({buffer, n}, crc);
         size += n;
     }
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) return std::nullopt;
-    return static_cast<std::uint32_t>(crc);
+    return crc;
 }
 
 std::uint32_t PhrasesCrc32(const Lines& phrases) {

@@ -74,12 +74,20 @@ void FileSink::Discard() {
 }
 
 void FileSink::Write(const void* data, std::size_t size) {
+    if (sums_) sum_.crc = Crc32({static_cast<const char*>(data), size}, sum_.crc);
+    Put(static_cast<const char*>(data), size);
+}
+
+void FileSink::Write(std::string_view bytes, std::uint32_t crc) {
+    if (sums_) sum_.crc = static_cast<std::uint32_t>(crc32_combine(sum_.crc, crc, static_cast<z_off_t>(bytes.size())));
+    Put(bytes.data(), bytes.size());
+}
+
+void FileSink::Put(const char* bytes, std::size_t size) {
     if (store_) {
-        kept_.append(static_cast<const char*>(data), size);
+        kept_.append(bytes, size);
         return;
     }
-    const char* bytes = static_cast<const char*>(data);
-    if (sums_) sum_.crc = Crc32({bytes, size}, sum_.crc);
     sum_.size += size;
     // Whole pieces go to the system straight from the caller's bytes.
     while (buffer_.empty() && size >= kFileBufferSize) {
@@ -95,19 +103,6 @@ void FileSink::Write(const void* data, std::size_t size) {
         bytes += piece;
         size -= piece;
     }
-}
-
-void FileSink::Write(std::string_view bytes, std::uint32_t crc) {
-    FileSums* sums = sums_;
-    sums_ = nullptr;  // the sum is known: not computed again
-    try {
-        Write(bytes.data(), bytes.size());
-    } catch (...) {
-        sums_ = sums;
-        throw;
-    }
-    sums_ = sums;
-    sum_.crc = static_cast<std::uint32_t>(crc32_combine(sum_.crc, crc, static_cast<z_off_t>(bytes.size())));
 }
 
 void FileSink::Flush() {

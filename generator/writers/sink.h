@@ -50,7 +50,7 @@ public:
 };
 
 // The size and CRC-32 of each file a run wrote, taken as the bytes went out,
-// so that the exercise's record need not read them back (147 MB in a
+// so that the exercise's record need not read them back (150 MB in a
 // default exercise). Filled by the FileSinks of one thread.
 struct FileSum {
     std::uint64_t size = 0;
@@ -64,10 +64,11 @@ std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc = 0);
 // Writes a file through a buffer of its own, so that the system sees writes
 // of 64 KB: a small file is a single write, and a large one goes out in
 // 64 KB writes from memory the processor has at hand (measured on Linux: 86
-// bitmaps of 1.5 MB took four times as long written each in one call). The file is always made new,
-// by one exclusive open: nothing at its path is ever written through or over
-// (a link, even a dangling one, counts as taken). In Replace mode the bytes
-// go to a new file beside it, which Close() renames over `path`.
+// bitmaps of 1.5 MB took four times as long written each in one call). The
+// file is always made new, by one exclusive open: nothing at its path is
+// ever written through or over (a link, even a dangling one, counts as
+// taken). In Replace mode the bytes go to a new file beside it, which
+// Close() renames over `path`.
 class FileSink final : public ByteSink {
 public:
     enum class Mode {
@@ -98,6 +99,7 @@ public:
     void Discard();
 
 private:
+    void Put(const char* bytes, std::size_t size);  // to the store, or through the buffer
     void Flush();  // hands the gathered bytes to the system
 
     std::string path_;          // where the file ends up

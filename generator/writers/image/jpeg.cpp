@@ -104,44 +104,72 @@ constexpr Huffman kLumaAc = MakeHuffman(kLumaAcCounts, kLumaAcSymbols);
 constexpr Huffman kChromaDc = MakeHuffman(kChromaDcCounts, kChromaDcSymbols);
 constexpr Huffman kChromaAc = MakeHuffman(kChromaAcCounts, kChromaAcSymbols);
 
-// The entropy-coded bytes, gathered in a buffer of its own: bits go into a
-// 64-bit word, 32 at a time into the buffer (a 0xFF byte followed by a 0x00),
-// and the buffer goes to the sink whenever it passes kFlushAt.
-class BitWriter {
-public:
-    explicit BitWriter(ByteSink& sink) : sink_(sink), buffer_(kFlushAt + kMargin) {}
-
-    void Bytes(const void* data, std::size_t size) {
-        std::memcpy(buffer_.data() + used_, data, size);
-        used_ += size;
-    }
-    void Byte(std::uint8_t value) { buffer_[used_++] = value; }
+// Where the entropy-coded data stands: bits go into a 64-bit word and 32 at a
+// time to `next` (a 0xFF byte followed by a 0x00). Kept in a local copy
+// while a block is coded, so that the compiler holds it in registers.
+struct Bits {
+    std::uint64_t word = 0;  // the last `count` bits are pending
+    int count = 0;
+    std::uint8_t* next = nullptr;
 
     // Appends the low `length` bits of `bits` (at most 32), the highest first.
     void Put(std::uint32_t bits, int length) {
-        word_ = (word_ << length) | bits;
-        count_ += length;
-        if (count_ >= 32) Spill();
+        word = (word << length) | bits;
+        count += length;
+        if (count >= 32) Spill();
     }
+    void Stuffed(std::uint8_t byte) {
+        *next++ = byte;
+        if (byte == 0xFF) *next++ = 0;
+    }
+    void Spill() {
+        count -= 32;
+        const auto bits = static_cast<std::uint32_t>(word >> count);
+        // A byte of 0xFF is a byte of ~bits that is zero.
+        if (((~bits - 0x01010101u) & bits & 0x80808080u) == 0) {
+            next[0] = static_cast<std::uint8_t>(bits >> 24);
+            next[1] = static_cast<std::uint8_t>(bits >> 16);
+            next[2] = static_cast<std::uint8_t>(bits >> 8);
+            next[3] = static_cast<std::uint8_t>(bits);
+            next += 4;
+        } else {
+            for (int shift = 24; shift >= 0; shift -= 8) Stuffed(static_cast<std::uint8_t>(bits >> shift));
+        }
+    }
+};
+
+// The file's bytes, gathered in a buffer of its own that goes to the sink
+// whenever it passes kFlushAt.
+class BitWriter {
+public:
+    explicit BitWriter(ByteSink& sink) : sink_(sink), buffer_(kFlushAt + kMargin) { bits.next = buffer_.data(); }
+
+    void Bytes(const void* data, std::size_t size) {
+        std::memcpy(bits.next, data, size);
+        bits.next += size;
+    }
+    void Byte(std::uint8_t value) { *bits.next++ = value; }
 
     // Fills the last byte with 1 bits, as the reference does before EOI.
     void Align() {
-        if (const int pad = (8 - count_ % 8) % 8) Put((1u << pad) - 1, pad);
-        while (count_ > 0) {
-            count_ -= 8;
-            Stuffed(static_cast<std::uint8_t>(word_ >> count_));
+        if (const int pad = (8 - bits.count % 8) % 8) bits.Put((1u << pad) - 1, pad);
+        while (bits.count > 0) {
+            bits.count -= 8;
+            bits.Stuffed(static_cast<std::uint8_t>(bits.word >> bits.count));
         }
     }
 
     // Hands the buffer to the sink once it holds kFlushAt bytes; call after
     // each unit of at most kMargin bytes.
     void MaybeFlush() {
-        if (used_ >= kFlushAt) Flush();
+        if (static_cast<std::size_t>(bits.next - buffer_.data()) >= kFlushAt) Flush();
     }
     void Flush() {
-        sink_.Write(buffer_.data(), used_);
-        used_ = 0;
+        sink_.Write(buffer_.data(), static_cast<std::size_t>(bits.next - buffer_.data()));
+        bits.next = buffer_.data();
     }
+
+    Bits bits;
 
 private:
     static constexpr std::size_t kFlushAt = 1 << 16;
@@ -149,38 +177,24 @@ private:
     // possibly stuffed, and the headers.
     static constexpr std::size_t kMargin = 8192;
 
-    void Stuffed(std::uint8_t byte) {
-        buffer_[used_++] = byte;
-        if (byte == 0xFF) buffer_[used_++] = 0;
-    }
-    void Spill() {
-        count_ -= 32;
-        const auto bits = static_cast<std::uint32_t>(word_ >> count_);
-        // A byte of 0xFF is a byte of ~bits that is zero.
-        if (((~bits - 0x01010101u) & bits & 0x80808080u) == 0) {
-            std::uint8_t* out = buffer_.data() + used_;
-            out[0] = static_cast<std::uint8_t>(bits >> 24);
-            out[1] = static_cast<std::uint8_t>(bits >> 16);
-            out[2] = static_cast<std::uint8_t>(bits >> 8);
-            out[3] = static_cast<std::uint8_t>(bits);
-            used_ += 4;
-        } else {
-            for (int shift = 24; shift >= 0; shift -= 8) Stuffed(static_cast<std::uint8_t>(bits >> shift));
-        }
-    }
-
     ByteSink& sink_;
     std::vector<std::uint8_t> buffer_;
-    std::size_t used_ = 0;
-    std::uint64_t word_ = 0;  // the last count_ bits are pending
-    int count_ = 0;
 };
 
-// Huffman-codes one block's quantised coefficients (zig-zag order) against
-// the previous DC of its component; returns this block's DC.
-int EncodeBlock(BitWriter& out, const std::int16_t (&zz)[64], std::uint64_t nonzero, int previous_dc,
+// Zig-zag position -> natural position.
+constexpr std::array<std::uint8_t, 64> kNatural = [] {
+    std::array<std::uint8_t, 64> natural{};
+    for (int i = 0; i < 64; ++i) natural[kZigZag[i]] = static_cast<std::uint8_t>(i);
+    return natural;
+}();
+
+// Huffman-codes one block's quantised coefficients (natural order; `nonzero`
+// has a bit per zig-zag position, set where the coefficient is not zero)
+// against the previous DC of its component; returns this block's DC.
+int EncodeBlock(Bits& bits_at, const std::int16_t (&block)[64], std::uint64_t nonzero, int previous_dc,
                 const Huffman& dc, const Huffman& ac) {
-    const int diff = zz[0] - previous_dc;
+    Bits out = bits_at;
+    const int diff = block[0] - previous_dc;
     if (diff == 0) {
         out.Put(dc.code[0], dc.length[0]);
     } else {
@@ -195,7 +209,7 @@ int EncodeBlock(BitWriter& out, const std::int16_t (&zz)[64], std::uint64_t nonz
         nonzero &= nonzero - 1;
         int run = i - last - 1;
         for (; run >= 16; run -= 16) out.Put(ac.code[0xF0], ac.length[0xF0]);
-        const int value = zz[i];
+        const int value = block[kNatural[static_cast<std::size_t>(i)]];
         const int size = std::bit_width(static_cast<unsigned>(value < 0 ? -value : value));
         const auto bits = static_cast<unsigned>(value < 0 ? value - 1 : value) & ((1u << size) - 1);
         const int symbol = (run << 4) + size;
@@ -203,7 +217,8 @@ int EncodeBlock(BitWriter& out, const std::int16_t (&zz)[64], std::uint64_t nonz
         last = i;
     }
     if (last != 63) out.Put(ac.code[0], ac.length[0]);
-    return zz[0];
+    bits_at = out;
+    return block[0];
 }
 
 // The reference's one-dimensional AAN DCT, operation for operation, on a
@@ -262,12 +277,26 @@ inline void Transpose(F4 (&m)[8][2]) {
 }
 #endif
 
+#if defined(__SSE2__)
+// For byte j of a mask over natural positions, the same bits over zig-zag
+// positions: moving bits through a table is cheaper than moving coefficients.
+using ZigZagMasks = std::array<std::array<std::uint64_t, 256>, 8>;
+constexpr ZigZagMasks kZigZagMasks = [] {
+    ZigZagMasks masks{};
+    for (std::size_t j = 0; j < 8; ++j)
+        for (unsigned byte = 0; byte < 256; ++byte)
+            for (std::size_t bit = 0; bit < 8; ++bit)
+                if (byte >> bit & 1) masks[j][byte] |= std::uint64_t{1} << kZigZag[j * 8 + bit];
+    return masks;
+}();
+#endif
+
 // Transforms and quantises the 8 x 8 block at `block` (rows `stride` floats
 // apart) with `scale` (natural order, the reciprocal quantisers and DCT
-// scales), and stores it in zig-zag order. Returns a bit per zig-zag position,
-// set where the coefficient is not zero.
-std::uint64_t TransformBlock(const float* block, std::size_t stride, const float (&scale)[64], std::int16_t (&zz)[64]) {
-    alignas(16) std::int16_t natural[64];
+// scales) into `natural`. Returns a bit per zig-zag position, set where the
+// coefficient is not zero.
+std::uint64_t TransformBlock(const float* block, std::size_t stride, const float (&scale)[64],
+                             std::int16_t (&natural)[64]) {
 #if defined(__SSE2__)
     F4 m[8][2];
     for (int i = 0; i < 8; ++i) {
@@ -284,23 +313,24 @@ std::uint64_t TransformBlock(const float* block, std::size_t stride, const float
     // (int)(v < 0 ? v - 0.5f : v + 0.5f): add ½ with the sign of v, truncate.
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 half = _mm_set1_ps(0.5f);
+    __m128i rows[8];
     for (int i = 0; i < 8; ++i) {
         __m128i q[2];
         for (int h = 0; h < 2; ++h) {
             const __m128 v = _mm_mul_ps(m[i][h].v, _mm_loadu_ps(scale + i * 8 + h * 4));
             q[h] = _mm_cvttps_epi32(_mm_add_ps(v, _mm_or_ps(half, _mm_and_ps(v, sign))));
         }
-        _mm_store_si128(reinterpret_cast<__m128i*>(natural + i * 8), _mm_packs_epi32(q[0], q[1]));
+        rows[i] = _mm_packs_epi32(q[0], q[1]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(natural + i * 8), rows[i]);
     }
-    for (int i = 0; i < 64; ++i) zz[kZigZag[i]] = natural[i];
-    std::uint64_t zero = 0;
-    for (int i = 0; i < 64; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zz + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zz + i + 8));
-        const __m128i z = _mm_packs_epi16(_mm_cmpeq_epi16(a, _mm_setzero_si128()), _mm_cmpeq_epi16(b, _mm_setzero_si128()));
-        zero |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(z))) << i;
+    std::uint64_t nonzero = 0;
+    for (std::size_t i = 0; i < 8; i += 2) {
+        const __m128i zero = _mm_packs_epi16(_mm_cmpeq_epi16(rows[i], _mm_setzero_si128()),
+                                             _mm_cmpeq_epi16(rows[i + 1], _mm_setzero_si128()));
+        const auto set = ~static_cast<unsigned>(_mm_movemask_epi8(zero));
+        nonzero |= kZigZagMasks[i][set & 0xFF] | kZigZagMasks[i + 1][set >> 8 & 0xFF];
     }
-    return ~zero;
+    return nonzero;
 #else
     float d[64];
     for (int i = 0; i < 8; ++i) std::memcpy(d + i * 8, block + static_cast<std::size_t>(i) * stride, 8 * sizeof(float));
@@ -311,10 +341,7 @@ std::uint64_t TransformBlock(const float* block, std::size_t stride, const float
         natural[i] = static_cast<std::int16_t>(static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f));
     }
     std::uint64_t nonzero = 0;
-    for (int i = 0; i < 64; ++i) {
-        zz[kZigZag[i]] = natural[i];
-        nonzero |= static_cast<std::uint64_t>(natural[i] != 0) << kZigZag[i];
-    }
+    for (int i = 0; i < 64; ++i) nonzero |= static_cast<std::uint64_t>(natural[i] != 0) << kZigZag[i];
     return nonzero;
 #endif
 }
@@ -328,24 +355,60 @@ struct Rows {
     std::vector<float> values;
 };
 
-// Converts the pixels of `rgb` (`width` of them) to Y Cb Cr as the reference
-// does, in float, each product and sum in its order; `r`, `g`, `b` are
-// scratch rows.
-void ConvertRow(const std::uint8_t* rgb, std::size_t width, std::size_t padded, float* r, float* g, float* b,
-                float* y, float* cb, float* cr) {
-    for (std::size_t x = 0; x < width; ++x) {
-        r[x] = rgb[3 * x];
-        g[x] = rgb[3 * x + 1];
-        b[x] = rgb[3 * x + 2];
+// Converts the `width` pixels of `rgb` to Y Cb Cr as the reference does, in
+// float, each product and sum in its order, and repeats the last pixel's
+// values up to `padded`.
+void ConvertRow(const std::uint8_t* rgb, std::size_t width, std::size_t padded, float* y, float* cb, float* cr) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: bytes widened to floats, then each four
+    // pixels' R G B R | G B R G | B R G B sorted into R, G and B.
+    const auto to_float = [](__m128i bytes, __m128 (&out)[4]) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+        out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero));
+        out[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero));
+        out[2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero));
+        out[3] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero));
+    };
+    const auto constant = [](float c) { return _mm_set1_ps(c); };
+    for (; x + 16 <= width; x += 16) {
+        __m128 f[12];
+        for (int i = 0; i < 3; ++i) {
+            __m128 four[4];
+            to_float(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + 3 * x + 16 * static_cast<std::size_t>(i))), four);
+            for (int j = 0; j < 4; ++j) f[4 * i + j] = four[j];
+        }
+        for (std::size_t group = 0; group < 4; ++group) {
+            const __m128 a = f[3 * group], b = f[3 * group + 1], c = f[3 * group + 2];
+            const __m128 r = _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 1, 0, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+            const __m128 g = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 0, 1)),
+                                            _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 2, 0, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 b2 = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 1, 0, 2)),
+                                             _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
+            const std::size_t at = x + 4 * group;
+            _mm_storeu_ps(y + at, _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(constant(+0.29900f), r),
+                                                                   _mm_mul_ps(constant(0.58700f), g)),
+                                                        _mm_mul_ps(constant(0.11400f), b2)),
+                                             constant(128.0f)));
+            _mm_storeu_ps(cb + at, _mm_add_ps(_mm_sub_ps(_mm_mul_ps(constant(-0.16874f), r),
+                                                         _mm_mul_ps(constant(0.33126f), g)),
+                                              _mm_mul_ps(constant(0.50000f), b2)));
+            _mm_storeu_ps(cr + at, _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(constant(+0.50000f), r),
+                                                         _mm_mul_ps(constant(0.41869f), g)),
+                                              _mm_mul_ps(constant(0.08131f), b2)));
+        }
     }
-    std::fill(r + width, r + padded, r[width - 1]);
-    std::fill(g + width, g + padded, g[width - 1]);
-    std::fill(b + width, b + padded, b[width - 1]);
-    for (std::size_t x = 0; x < padded; ++x) {
-        y[x] = +0.29900f * r[x] + 0.58700f * g[x] + 0.11400f * b[x] - 128;
-        cb[x] = -0.16874f * r[x] - 0.33126f * g[x] + 0.50000f * b[x];
-        cr[x] = +0.50000f * r[x] - 0.41869f * g[x] - 0.08131f * b[x];
+#endif
+    for (; x < width; ++x) {
+        const float r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
+        y[x] = +0.29900f * r + 0.58700f * g + 0.11400f * b - 128;
+        cb[x] = -0.16874f * r - 0.33126f * g + 0.50000f * b;
+        cr[x] = +0.50000f * r - 0.41869f * g - 0.08131f * b;
     }
+    std::fill(y + width, y + padded, y[width - 1]);
+    std::fill(cb + width, cb + padded, cb[width - 1]);
+    std::fill(cr + width, cr + padded, cr[width - 1]);
 }
 
 // Averages each 2 x 2 square of rows `top` and `bottom` (`padded` wide,
@@ -434,13 +497,12 @@ void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality) {
     const int mcu = tables.subsample ? 16 : 8;
     const std::size_t padded = (width + static_cast<std::size_t>(mcu) - 1) / mcu * mcu;
     const auto rows = static_cast<std::size_t>(mcu);
-    Rows rgb(padded, 3);
     Rows y(padded, rows);
     // With subsampling, two rows of full chroma at a time and the averaged
     // planes; without, the full chroma planes.
     Rows cb(padded, tables.subsample ? 2 : rows), cr(padded, tables.subsample ? 2 : rows);
     Rows cb_half(padded / 2, rows / 2), cr_half(padded / 2, rows / 2);
-    std::int16_t zz[64];
+    std::int16_t coefficients[64];
     int dc_y = 0, dc_cb = 0, dc_cr = 0;
 
     for (int top = 0; top < canvas.height; top += mcu) {
@@ -448,8 +510,7 @@ void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality) {
             // Rows below the picture repeat its last row.
             const int source = std::min(top + static_cast<int>(row), canvas.height - 1);
             const std::size_t chroma_row = tables.subsample ? row % 2 : row;
-            ConvertRow(canvas.Row(source), width, padded, rgb.Row(0), rgb.Row(1), rgb.Row(2), y.Row(row),
-                       cb.Row(chroma_row), cr.Row(chroma_row));
+            ConvertRow(canvas.Row(source), width, padded, y.Row(row), cb.Row(chroma_row), cr.Row(chroma_row));
             if (tables.subsample && row % 2 == 1) {
                 Subsample(cb.Row(0), cb.Row(1), padded, cb_half.Row(row / 2));
                 Subsample(cr.Row(0), cr.Row(1), padded, cr_half.Row(row / 2));
@@ -458,8 +519,8 @@ void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality) {
         for (std::size_t x = 0; x < padded; x += rows) {
             const auto block = [&](Rows& plane, std::size_t row, std::size_t column, const float (&scale)[64],
                                    int& dc, const Huffman& dc_table, const Huffman& ac_table) {
-                const std::uint64_t nonzero = TransformBlock(plane.Row(row) + column, plane.stride, scale, zz);
-                dc = EncodeBlock(writer, zz, nonzero, dc, dc_table, ac_table);
+                const std::uint64_t nonzero = TransformBlock(plane.Row(row) + column, plane.stride, scale, coefficients);
+                dc = EncodeBlock(writer.bits, coefficients, nonzero, dc, dc_table, ac_table);
             };
             if (tables.subsample) {
                 block(y, 0, x, tables.luma_scale, dc_y, kLumaDc, kLumaAc);

@@ -363,7 +363,7 @@ void ConvertRow(const std::uint8_t* rgb, std::size_t width, std::size_t padded, 
 #if defined(__SSE2__)
     // Sixteen pixels at a time: bytes widened to floats, then each four
     // pixels' R G B R | G B R G | B R G B sorted into R, G and B.
-    const auto to_float = [](__m128i bytes, __m128 (&out)[4]) {
+    const auto to_float = [](__m128i bytes, __m128* out) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
         out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero));
@@ -374,29 +374,26 @@ void ConvertRow(const std::uint8_t* rgb, std::size_t width, std::size_t padded, 
     const auto constant = [](float c) { return _mm_set1_ps(c); };
     for (; x + 16 <= width; x += 16) {
         __m128 f[12];
-        for (int i = 0; i < 3; ++i) {
-            __m128 four[4];
-            to_float(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + 3 * x + 16 * static_cast<std::size_t>(i))), four);
-            for (int j = 0; j < 4; ++j) f[4 * i + j] = four[j];
-        }
+        for (std::size_t i = 0; i < 3; ++i)
+            to_float(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + 3 * x + 16 * i)), f + 4 * i);
         for (std::size_t group = 0; group < 4; ++group) {
-            const __m128 a = f[3 * group], b = f[3 * group + 1], c = f[3 * group + 2];
-            const __m128 r = _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 1, 0, 2)), _MM_SHUFFLE(2, 0, 3, 0));
-            const __m128 g = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 0, 1)),
-                                            _mm_shuffle_ps(b, c, _MM_SHUFFLE(0, 2, 0, 3)), _MM_SHUFFLE(2, 0, 2, 0));
-            const __m128 b2 = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 1, 0, 2)),
-                                             _mm_shuffle_ps(c, c, _MM_SHUFFLE(0, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 v0 = f[3 * group], v1 = f[3 * group + 1], v2 = f[3 * group + 2];
+            const __m128 r = _mm_shuffle_ps(v0, _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(0, 1, 0, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+            const __m128 g = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 0, 0, 1)),
+                                            _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(0, 2, 0, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 b = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 1, 0, 2)),
+                                            _mm_shuffle_ps(v2, v2, _MM_SHUFFLE(0, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
             const std::size_t at = x + 4 * group;
             _mm_storeu_ps(y + at, _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(constant(+0.29900f), r),
                                                                    _mm_mul_ps(constant(0.58700f), g)),
-                                                        _mm_mul_ps(constant(0.11400f), b2)),
+                                                        _mm_mul_ps(constant(0.11400f), b)),
                                              constant(128.0f)));
             _mm_storeu_ps(cb + at, _mm_add_ps(_mm_sub_ps(_mm_mul_ps(constant(-0.16874f), r),
                                                          _mm_mul_ps(constant(0.33126f), g)),
-                                              _mm_mul_ps(constant(0.50000f), b2)));
+                                              _mm_mul_ps(constant(0.50000f), b)));
             _mm_storeu_ps(cr + at, _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(constant(+0.50000f), r),
                                                          _mm_mul_ps(constant(0.41869f), g)),
-                                              _mm_mul_ps(constant(0.08131f), b2)));
+                                              _mm_mul_ps(constant(0.08131f), b)));
         }
     }
 #endif

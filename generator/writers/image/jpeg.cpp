@@ -105,14 +105,14 @@ constexpr Huffman kChromaDc = MakeHuffman(kChromaDcCounts, kChromaDcSymbols);
 constexpr Huffman kChromaAc = MakeHuffman(kChromaAcCounts, kChromaAcSymbols);
 
 // Where the entropy-coded data stands: bits go into a 64-bit word and 32 at a
-// time to `next` (a 0xFF byte followed by a 0x00). Kept in a local copy
-// while a block is coded, so that the compiler holds it in registers.
+// time to `next`, each 0xFF byte followed by a 0x00 byte. Kept in a local
+// copy while a block is coded, so that the compiler holds it in registers.
 struct Bits {
     std::uint64_t word = 0;  // the last `count` bits are pending
     int count = 0;
     std::uint8_t* next = nullptr;
 
-    // Appends the low `length` bits of `bits` (at most 32), the highest first.
+    // Appends `bits`, which fit in `length` (at most 32) bits, the highest first.
     void Put(std::uint32_t bits, int length) {
         word = (word << length) | bits;
         count += length;

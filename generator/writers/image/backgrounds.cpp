@@ -165,21 +165,21 @@ int ISqrt(std::int64_t v) {
 }
 
 // A colour from a hue of 0 … 1535 (six sextants of 256), saturation and value 0 … 255.
+// The sextant picks the channels from a table rather than a branch: the
+// ripples' hues change sextant too often for the branch to be guessed.
 Rgb Hsv(int hue, int sat, int val) {
     hue = ((hue % 1536) + 1536) % 1536;
-    const int f = hue % 256;
-    const int p = val * (255 - sat) / 255;
-    const int q = val * (255 * 256 - sat * f) / (255 * 256);
-    const int t = val * (255 * 256 - sat * (256 - f)) / (255 * 256);
-    auto c = [](int a, int b, int d) { return Rgb{static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(d)}; };
-    switch (hue / 256) {
-        case 0: return c(val, t, p);
-        case 1: return c(q, val, p);
-        case 2: return c(p, val, t);
-        case 3: return c(p, q, val);
-        case 4: return c(t, p, val);
-        default: return c(val, p, q);
-    }
+    const auto f = static_cast<unsigned>(hue % 256), s = static_cast<unsigned>(sat), v = static_cast<unsigned>(val);
+    const unsigned levels[4] = {
+        v,
+        v * (255 - s) / 255,                        // p
+        v * (255 * 256 - s * f) / (255 * 256),      // q
+        v * (255 * 256 - s * (256 - f)) / (255 * 256),  // t
+    };
+    // Which level each of r, g, b takes in each sextant.
+    static constexpr std::uint8_t kPick[6][3] = {{0, 3, 1}, {2, 0, 1}, {1, 0, 3}, {1, 2, 0}, {3, 1, 0}, {0, 1, 2}};
+    const std::uint8_t* pick = kPick[hue / 256];
+    return {static_cast<std::uint8_t>(levels[pick[0]]), static_cast<std::uint8_t>(levels[pick[1]]), static_cast<std::uint8_t>(levels[pick[2]])};
 }
 
 void FillRows(Canvas& c, int y0, int y1, auto colour_of_row) {

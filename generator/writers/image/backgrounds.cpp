@@ -200,17 +200,27 @@ void Disc(Canvas& c, int cx, int cy, int radius, Rgb colour, int soft = 1, int o
     for (int y = std::max(cy - reach, 0); y <= std::min({cy + reach, H - 1, y_end - 1}); ++y) {
         const std::int64_t dy2 = static_cast<std::int64_t>(y - cy) * (y - cy);
         if (some < dy2) continue;
-        const int outer = ISqrt(some - dy2);
-        const int inner = whole >= dy2 ? ISqrt(whole - dy2) : -1;
-        for (int x = std::max(cx - outer, 0); x <= std::min(cx + outer, W - 1); ++x) {
-            if (std::abs(x - cx) <= inner) {
-                c.Blend(x, y, colour, opacity);
-                continue;
+        auto rim = [&](int x0, int x1) {
+            for (int x = std::max(x0, 0); x <= std::min(x1, W - 1); ++x) {
+                const int d = ISqrt(static_cast<std::int64_t>(x - cx) * (x - cx) * 256 + dy2 * 256);
+                const int inside = std::clamp((radius * 16 - d) * 255 / (soft * 16) + 255, 0, 255);  // d is 16× pixels
+                if (inside) c.Blend(x, y, colour, inside * opacity / 255);
             }
-            const int d = ISqrt(static_cast<std::int64_t>(x - cx) * (x - cx) * 256 + dy2 * 256);
-            const int inside = std::clamp((radius * 16 - d) * 255 / (soft * 16) + 255, 0, 255);  // d is 16× pixels
-            if (inside) c.Blend(x, y, colour, inside * opacity / 255);
+        };
+        const int outer = ISqrt(some - dy2);
+        if (whole < dy2) {
+            rim(cx - outer, cx + outer);
+            continue;
         }
+        const int inner = ISqrt(whole - dy2);
+        rim(cx - outer, cx - inner - 1);
+        // Blending at 255 gives the colour itself whatever lies under it.
+        for (int x = std::max(cx - inner, 0); x <= std::min(cx + inner, W - 1); ++x)
+            if (opacity == 255)
+                c.Set(x, y, colour);
+            else
+                c.Blend(x, y, colour, opacity);
+        rim(cx + inner + 1, cx + outer);
     }
 }
 
@@ -459,7 +469,15 @@ void ColourBlobs(Canvas& c) {
     };
     const Blob blobs[] = {{120, 110, 330, {255, 90, 120}}, {480, 60, 300, {255, 200, 60}},  {850, 140, 340, {80, 200, 255}},
                           {300, 420, 320, {120, 230, 140}}, {700, 430, 330, {170, 110, 255}}, {980, 470, 260, {255, 140, 60}}};
-    // Weights stay below 3200 per blob, so the sums fit in 32 bits.
+    // Weights stay below 3200 per blob, so the sums fit in 32 bits. The three
+    // divisions by a pixel's total weight are multiplications by 2^s / total
+    // rounded up, from a table: exact while 255 · total² ≤ 2^s.
+    int most = 1;
+    for (const Blob& s : blobs) most += s.r * s.r / 64 * (s.r * s.r / 64) / 1024;
+    int shift = 0;
+    while (255ull * static_cast<std::uint64_t>(most) * static_cast<std::uint64_t>(most) > (std::uint64_t{1} << shift)) ++shift;
+    std::vector<std::uint64_t> reciprocal(static_cast<std::size_t>(most) + 1);
+    for (std::size_t total = 2; total < reciprocal.size(); ++total) reciprocal[total] = ((std::uint64_t{1} << shift) + total - 1) / total;
     int r[W], g[W], b[W], total[W];
     for (int y = 0; y < H; ++y) {
         std::fill(r, r + W, 0);
@@ -484,7 +502,9 @@ void ColourBlobs(Canvas& c) {
                 c.Set(x, y, {250, 240, 230});
                 continue;
             }
-            c.Set(x, y, {static_cast<std::uint8_t>(r[x] / total[x]), static_cast<std::uint8_t>(g[x] / total[x]), static_cast<std::uint8_t>(b[x] / total[x])});
+            const std::uint64_t m = reciprocal[static_cast<std::size_t>(total[x])];
+            auto share = [&](int sum) { return static_cast<std::uint8_t>((static_cast<std::uint64_t>(sum) * m) >> shift); };
+            c.Set(x, y, {share(r[x]), share(g[x]), share(b[x])});
         }
     }
 }

@@ -95,21 +95,22 @@ void NoiseLine(int x, int y, bool along_x, int step, int n, int cell, std::uint3
     const int fc = fixed / cell, ft = smooth[fixed % cell];
     int pos = along_x ? x : y;
     int pc = pos / cell, pr = pos % cell;
-    // Corner values with the moving coordinate first: v(p, f).
+    // The corner values at the moving coordinate's cell pc (near) and pc + 1
+    // (far), each on both sides of the fixed line.
     auto v = [&](int p, int f) {
         const auto a = static_cast<std::uint32_t>(along_x ? p : f), b = static_cast<std::uint32_t>(along_x ? f : p);
         return static_cast<int>(Hash(a, b, seed) & 255);
     };
+    int near0 = v(pc, fc), near1 = v(pc, fc + 1), far0 = v(pc + 1, fc), far1 = v(pc + 1, fc + 1);
     int base = 0, slope = 0;  // value = (base + slope · moving fraction) >> 16 within the cell
     auto enter = [&] {
         if (along_x) {
             // Noise2's top·256 + (bottom − top)·ty regrouped by tx.
-            const int a = v(pc, fc), b = v(pc + 1, fc), c = v(pc, fc + 1), d = v(pc + 1, fc + 1);
-            base = 256 * (a * (256 - ft) + c * ft);
-            slope = (b - a) * (256 - ft) + (d - c) * ft;
+            base = 256 * (near0 * (256 - ft) + near1 * ft);
+            slope = (far0 - near0) * (256 - ft) + (far1 - near1) * ft;
         } else {
-            const int top = v(pc, fc) * 256 + (v(pc, fc + 1) - v(pc, fc)) * ft;
-            const int bottom = v(pc + 1, fc) * 256 + (v(pc + 1, fc + 1) - v(pc + 1, fc)) * ft;
+            const int top = near0 * 256 + (near1 - near0) * ft;
+            const int bottom = far0 * 256 + (far1 - far0) * ft;
             base = top * 256;
             slope = bottom - top;
         }
@@ -119,8 +120,18 @@ void NoiseLine(int x, int y, bool along_x, int step, int n, int cell, std::uint3
         out[i] = (base + slope * smooth[pr]) >> 16;  // never negative, so the shift is Noise2's division
         pr += step;
         if (pr >= cell) {
-            pc += pr / cell;
-            pr %= cell;
+            int moved = 0;
+            for (; pr >= cell; pr -= cell) ++moved;
+            pc += moved;
+            if (moved == 1) {
+                near0 = far0;
+                near1 = far1;
+            } else {
+                near0 = v(pc, fc);
+                near1 = v(pc, fc + 1);
+            }
+            far0 = v(pc + 1, fc);
+            far1 = v(pc + 1, fc + 1);
             enter();
         }
     }
@@ -377,6 +388,8 @@ void NightAurora(Canvas& c) {
             const std::uint32_t h = Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 51);
             if (h % 700 == 0) c.Blend(x, y, {255, 255, 240}, 120 + static_cast<int>(h >> 25));
         }
+    Rgb band[257];  // the aurora's colour by distance from its centre line, 0 … 256
+    for (int d = 0; d <= 256; ++d) band[d] = Lerp({90, 255, 170}, {170, 90, 230}, d);
     for (int x = 0; x < W; ++x) {
         const int centre = 170 + (Sin(x * 4 + 500) * 50 + Sin(x * 11) * 18) / 4096;
         const int flicker = Noise2(x * 4, 0, 40, 52);
@@ -384,8 +397,7 @@ void NightAurora(Canvas& c) {
             const int d = y < centre ? (centre - y) * 256 / 150 : (y - centre) * 256 / 40;
             const int strength = (256 - d) * flicker / 256;
             if (strength <= 0) continue;
-            const Rgb col = Lerp({90, 255, 170}, {170, 90, 230}, d);
-            c.Blend(x, y, col, strength * 200 / 256);
+            c.Blend(x, y, band[d], strength * 200 / 256);
         }
     }
     FillRows(c, 440, H, [](int) { return Rgb{8, 16, 22}; });

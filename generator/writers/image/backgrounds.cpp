@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -82,13 +81,12 @@ int Noise2(int x, int y, int cell, std::uint32_t seed) {
 
 // Noise2 along a line of `n` pixels from (x, y), one step `step` pixels to
 // the right (along_x) or down: out[i] = Noise2(x + i·step, y, …) or
-// Noise2(x, y + i·step, …). Coordinates are ≥ 0, `cell` 1 … kMaxCell. Each
+// Noise2(x, y + i·step, …). Coordinates are ≥ 0, `step` ≥ 1, `cell` 1 … kMaxCell. Each
 // lattice cell is hashed once, not four corners per pixel; within a cell
 // the value is linear in the moving fraction, so the same sums give the
 // same whole numbers.
 constexpr int kMaxCell = 256;
 void NoiseLine(int x, int y, bool along_x, int step, int n, int cell, std::uint32_t seed, int* out) {
-    assert(x >= 0 && y >= 0 && cell >= 1 && cell <= kMaxCell && step >= 0);
     int smooth[kMaxCell];
     for (int r = 0; r < cell; ++r) smooth[r] = Smooth(r * 256 / cell);
     const int fixed = along_x ? y : x;
@@ -116,10 +114,13 @@ void NoiseLine(int x, int y, bool along_x, int step, int n, int cell, std::uint3
         }
     };
     enter();
-    for (int i = 0; i < n; ++i) {
-        out[i] = (base + slope * smooth[pr]) >> 16;  // never negative, so the shift is Noise2's division
-        pr += step;
-        if (pr >= cell) {
+    for (int i = 0; i < n;) {
+        // The pixels up to the cell's end, in a loop without a branch.
+        const int run = std::min(n - i, (cell - pr + step - 1) / step);
+        for (int k = 0; k < run; ++k) out[i + k] = (base + slope * smooth[pr + k * step]) >> 16;  // never negative: the shift is Noise2's division
+        i += run;
+        pr += run * step;
+        if (i < n) {
             int moved = 0;
             for (; pr >= cell; pr -= cell) ++moved;
             pc += moved;
@@ -373,11 +374,16 @@ void DawnMountains(Canvas& c) {
     }
     for (int i = 0; i < 4; ++i) {
         const int base = 150 + i * 75;
-        Ridge(c, tops[i], CoveredFrom(std::span<const Tops>(tops).subspan(static_cast<std::size_t>(i) + 1)), PerPixel([&](int, int y, int top) {
-                  Rgb col = colours[i];
-                  if (i < 2 && y - top < 12 && top < base + 40) col = Lerp({250, 245, 250}, col, (y - top) * 20);  // snow
-                  return Lerp(col, colours[i == 3 ? 3 : i + 1], (y - top) / 2);
-              }));
+        // By depth below the top: the rock's colour, constant from 512 on, and under fresh snow.
+        const Rgb next = colours[i == 3 ? 3 : i + 1];
+        Rgb rock[513], snow[12];
+        for (int d = 0; d <= 512; ++d) rock[d] = Lerp(colours[i], next, d / 2);
+        for (int d = 0; d < 12; ++d) snow[d] = Lerp(Lerp({250, 245, 250}, colours[i], d * 20), next, d / 2);
+        Ridge(c, tops[i], CoveredFrom(std::span<const Tops>(tops).subspan(static_cast<std::size_t>(i) + 1)),
+              [&](int, int top, int y0, int y1, Rgb* out) {
+                  const bool snowy = i < 2 && top < base + 40;
+                  for (int y = y0; y < y1; ++y) out[y - y0] = snowy && y - top < 12 ? snow[y - top] : rock[std::min(y - top, 512)];
+              });
     }
 }
 
@@ -417,14 +423,24 @@ void DesertDunes(Canvas& c) {
     for (int i = 0; i < 3; ++i)
         tops[i] = TopsOf([&](int x) { return 250 + i * 75 - (Sin(x * (2 + i) + i * 1200) * 45 + Sin(x * 5 + i * 333) * 12) / 4096; });
     for (int i = 0; i < 3; ++i) {
+        // By the lee side's shade (0 … 64), the depth below the top (constant
+        // from 86 on) and a ripple's light or not.
+        std::vector<Rgb> sand_at(65 * 87 * 2);
+        for (int shade = 0; shade <= 64; ++shade)
+            for (int d = 0; d <= 86; ++d) {
+                const Rgb col = Lerp(Lerp(sand[i][0], sand[i][1], d * 3), {150, 90, 60}, shade);
+                sand_at[static_cast<std::size_t>((shade * 87 + d) * 2)] = col;
+                sand_at[static_cast<std::size_t>((shade * 87 + d) * 2 + 1)] = Lerp(col, {255, 240, 200}, 18);
+            }
         Ridge(c, tops[i], CoveredFrom(std::span<const Tops>(tops).subspan(static_cast<std::size_t>(i) + 1)),
-              PerPixel([&](int x, int y, int top) {
+              [&](int x, int top, int y0, int y1, Rgb* out) {
                   const int slope = Sin(x * (2 + i) + i * 1200 + 1024);  // shade the lee side
-                  Rgb col = Lerp(sand[i][0], sand[i][1], (y - top) * 3);
-                  if (slope < 0) col = Lerp(col, {150, 90, 60}, -slope / 64);
-                  const int ripple = Sin((y * 60 + x * 6) % 4096) > 3500 ? 18 : 0;
-                  return Lerp(col, {255, 240, 200}, ripple);
-              }));
+                  const Rgb* shaded = &sand_at[static_cast<std::size_t>((slope < 0 ? -slope / 64 : 0) * 87 * 2)];
+                  for (int y = y0; y < y1; ++y) {
+                      const bool ripple = Sin((y * 60 + x * 6) % 4096) > 3500;
+                      out[y - y0] = shaded[std::min(y - top, 86) * 2 + (ripple ? 1 : 0)];
+                  }
+              });
     }
 }
 
@@ -446,11 +462,14 @@ void TropicalBeach(Canvas& c) {
             if (n > 190) c.Blend(x, y, {230, 255, 255}, (n - 190) * 2);
         }
     }
+    Rgb foam[6], sand[257];  // by depth below the top; by twice the depth plus the grain
+    for (int d = 0; d < 6; ++d) foam[d] = Lerp({255, 255, 255}, {250, 240, 210}, d * 40);
+    for (int t = 0; t <= 256; ++t) sand[t] = Lerp({245, 225, 175}, {225, 195, 140}, t);
     Ridge(c, TopsOf([](int x) { return 390 + (Sin(x * 5) * 14 + Sin(x * 13 + 700) * 5) / 4096; }), CoveredFrom({}),
-          PerPixel([](int x, int y, int top) {
-              if (y - top < 6) return Lerp({255, 255, 255}, {250, 240, 210}, (y - top) * 40);  // foam
+          PerPixel([&](int x, int y, int top) {
+              if (y - top < 6) return foam[y - top];
               const int grain = static_cast<int>(Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 63) & 15);
-              return Lerp({245, 225, 175}, {225, 195, 140}, (y - top) * 2 + grain);
+              return sand[std::min((y - top) * 2 + grain, 256)];
           }));
 }
 

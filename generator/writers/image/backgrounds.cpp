@@ -79,12 +79,12 @@ int Noise2(int x, int y, int cell, std::uint32_t seed) {
     return (top * 256 + (bottom - top) * ty) / 65536;
 }
 
-// Noise2 along a line of `n` pixels from (x, y), one step `step` pixels to
-// the right (along_x) or down: out[i] = Noise2(x + i·step, y, …) or
-// Noise2(x, y + i·step, …). Coordinates are ≥ 0, `step` ≥ 1, `cell` 1 … kMaxCell. Each
-// lattice cell is hashed once, not four corners per pixel; within a cell
-// the value is linear in the moving fraction, so the same sums give the
-// same whole numbers.
+// Noise2 along a line of `n` pixels from (x, y), each `step` pixels to the
+// right (along_x) or down: out[i] = Noise2(x + i·step, y, …) or
+// Noise2(x, y + i·step, …). Coordinates ≥ 0, `step` ≥ 1, `cell` 1 … kMaxCell.
+// A lattice cell's corners are hashed once, not four per pixel; within a
+// cell the value is linear in the moving fraction, so regrouping Noise2's
+// sums gives the same whole numbers.
 constexpr int kMaxCell = 256;
 void NoiseLine(int x, int y, bool along_x, int step, int n, int cell, std::uint32_t seed, int* out) {
     int smooth[kMaxCell];
@@ -516,9 +516,10 @@ void ColourBlobs(Canvas& c) {
         std::fill(b, b + W, 0);
         std::fill(total, total + W, 1);
         for (const Blob& s : blobs) {
-            const int rest = s.r * s.r - (y - s.y) * (y - s.y);  // w = rest − dx², where positive
-            if (rest <= 0) continue;
-            const int half = ISqrt(rest - 1);
+            // w = rest − dx² where positive, but w2 is 0 until w reaches 32 · 64.
+            const int rest = s.r * s.r - (y - s.y) * (y - s.y);
+            if (rest < 2048) continue;
+            const int half = ISqrt(rest - 2048);
             for (int x = std::max(s.x - half, 0); x <= std::min(s.x + half, W - 1); ++x) {
                 const int w = rest - (x - s.x) * (x - s.x);
                 const int w2 = w / 64 * (w / 64) / 1024;  // sharper falloff

@@ -388,7 +388,7 @@ void DawnMountains(Canvas& c) {
 }
 
 void NightAurora(Canvas& c) {
-    FillRows(c, 0, H, [](int y) { return Gradient({{0, {5, 8, 30}}, {400, {25, 45, 90}}}, y); });
+    FillRows(c, 0, 440, [](int y) { return Gradient({{0, {5, 8, 30}}, {400, {25, 45, 90}}}, y); });  // the ground covers the rest
     for (int y = 0; y < 420; ++y)
         for (int x = 0; x < W; ++x) {
             const std::uint32_t h = Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 51);
@@ -567,7 +567,7 @@ void FlowerMeadow(Canvas& c) {
 }
 
 void AutumnForest(Canvas& c) {
-    FillRows(c, 0, H, [](int y) { return Gradient({{0, {150, 195, 235}}, {300, {250, 225, 200}}}, y); });
+    FillRows(c, 0, 380, [](int y) { return Gradient({{0, {150, 195, 235}}, {300, {250, 225, 200}}}, y); });  // the ground covers the rest
     FillRows(c, 380, H, [](int y) { return Gradient({{380, {170, 110, 50}}, {500, {110, 65, 35}}}, y); });
     const Rgb leaves[] = {{235, 120, 30}, {215, 60, 40}, {250, 190, 40}, {190, 90, 30}, {160, 170, 50}};
     for (int row = 0; row < 3; ++row) {

@@ -4,8 +4,8 @@
 // operations in the same order (colour conversion, 2 x 2 averaging, the AAN
 // DCT, quantisation), the same Huffman codes and bit stuffing. It is faster by
 // converting whole rows into float planes, transforming four lanes at a time
-// where SSE2 is there, and gathering bits in a 64-bit word and bytes in a
-// buffer of its own that goes to the sink in large blocks.
+// where SSE2 is there, and gathering bits in a 64-bit word and the file in a
+// buffer of its own that goes to the sink in one piece.
 #include "encoders.h"
 
 #include <algorithm>
@@ -138,11 +138,14 @@ struct Bits {
     }
 };
 
-// The file's bytes, gathered in a buffer of its own that goes to the sink
-// whenever it passes kFlushAt.
+// The file's bytes, gathered whole in `buffer` (grown as needed) and handed
+// to the sink in one piece, which it can then keep without growing its own.
 class BitWriter {
 public:
-    explicit BitWriter(ByteSink& sink) : sink_(sink), buffer_(kFlushAt + kMargin) { bits.next = buffer_.data(); }
+    BitWriter(ByteSink& sink, std::vector<std::uint8_t>& buffer) : sink_(sink), buffer_(buffer) {
+        if (buffer_.size() < kMargin * 8) buffer_.resize(kMargin * 8);
+        bits.next = buffer_.data();
+    }
 
     void Bytes(const void* data, std::size_t size) {
         std::memcpy(bits.next, data, size);
@@ -159,27 +162,26 @@ public:
         }
     }
 
-    // Hands the buffer to the sink once it holds kFlushAt bytes; call after
-    // each unit of at most kMargin bytes.
-    void MaybeFlush() {
-        if (static_cast<std::size_t>(bits.next - buffer_.data()) >= kFlushAt) Flush();
+    // Makes room for the next unit of at most kMargin bytes.
+    void Reserve() {
+        const auto used = static_cast<std::size_t>(bits.next - buffer_.data());
+        if (buffer_.size() - used >= kMargin) return;
+        buffer_.resize(buffer_.size() * 2);
+        bits.next = buffer_.data() + used;
     }
-    void Flush() {
-        sink_.Write(buffer_.data(), static_cast<std::size_t>(bits.next - buffer_.data()));
-        bits.next = buffer_.data();
-    }
+    void Finish() { sink_.Write(buffer_.data(), static_cast<std::size_t>(bits.next - buffer_.data())); }
 
     Bits bits;
 
 private:
-    static constexpr std::size_t kFlushAt = 1 << 16;
-    // Room for one MCU: six blocks of 64 codes of at most 27 bits, each byte
-    // possibly stuffed, and the headers.
+    // Room for one MCU: six blocks of 64 codes of at most 31 bits, each byte
+    // possibly stuffed, or for the headers (623 bytes) and EOI.
     static constexpr std::size_t kMargin = 8192;
 
     ByteSink& sink_;
-    std::vector<std::uint8_t> buffer_;
+    std::vector<std::uint8_t>& buffer_;
 };
+
 
 // Zig-zag position -> natural position.
 constexpr std::array<std::uint8_t, 64> kNatural = [] {
@@ -346,14 +348,22 @@ std::uint64_t TransformBlock(const float* block, std::size_t stride, const float
 #endif
 }
 
-// The floats of one or more picture rows, `padded` wide: the pixel columns,
+// The floats of one or more picture rows, `stride` wide: the pixel columns,
 // then the last one repeated, as the reference fills partial blocks.
 struct Rows {
-    Rows(std::size_t padded, std::size_t rows) : stride(padded), values(padded * rows) {}
-    float* Row(std::size_t row) { return values.data() + row * stride; }
+    float* values;
     std::size_t stride;
-    std::vector<float> values;
+    float* Row(std::size_t row) const { return values + row * stride; }
 };
+
+// A thread's working memory (float planes, the file's bytes), kept for its
+// next picture: fresh memory costs a page fault per 4 KB at its first use,
+// some 70 for a 1000 x 500 picture, a tenth of its encoding.
+struct Scratch {
+    std::vector<float> planes;
+    std::vector<std::uint8_t> bytes;
+};
+thread_local Scratch scratch;
 
 // Converts the `width` pixels of `rgb` to Y Cb Cr as the reference does, in
 // float, each product and sum in its order, and repeats the last pixel's
@@ -487,18 +497,27 @@ void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality) {
     if (canvas.width <= 0 || canvas.height <= 0 || canvas.rgb.empty())
         throw std::runtime_error("A picture cannot be encoded as JPEG.");
     const Tables tables = MakeTables(quality);
-    BitWriter writer(out);
+    BitWriter writer(out, scratch.bytes);
     WriteHeaders(writer, tables, canvas.width, canvas.height);
 
     const auto width = static_cast<std::size_t>(canvas.width);
     const int mcu = tables.subsample ? 16 : 8;
     const std::size_t padded = (width + static_cast<std::size_t>(mcu) - 1) / mcu * mcu;
     const auto rows = static_cast<std::size_t>(mcu);
-    Rows y(padded, rows);
-    // With subsampling, two rows of full chroma at a time and the averaged
-    // planes; without, the full chroma planes.
-    Rows cb(padded, tables.subsample ? 2 : rows), cr(padded, tables.subsample ? 2 : rows);
-    Rows cb_half(padded / 2, rows / 2), cr_half(padded / 2, rows / 2);
+    // Luma; with subsampling, two rows of full chroma at a time and the
+    // averaged planes, without, the full chroma planes.
+    const std::size_t chroma_rows = tables.subsample ? 2 : rows;
+    const std::size_t floats = padded * (rows + 2 * chroma_rows) + padded / 2 * rows;
+    if (scratch.planes.size() < floats) scratch.planes.resize(floats);
+    float* next = scratch.planes.data();
+    const auto take = [&next](std::size_t stride, std::size_t count) {
+        const Rows taken{next, stride};
+        next += stride * count;
+        return taken;
+    };
+    const Rows y = take(padded, rows);
+    const Rows cb = take(padded, chroma_rows), cr = take(padded, chroma_rows);
+    const Rows cb_half = take(padded / 2, rows / 2), cr_half = take(padded / 2, rows / 2);
     std::int16_t coefficients[64];
     int dc_y = 0, dc_cb = 0, dc_cr = 0;
 
@@ -514,7 +533,7 @@ void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality) {
             }
         }
         for (std::size_t x = 0; x < padded; x += rows) {
-            const auto block = [&](Rows& plane, std::size_t row, std::size_t column, const float (&scale)[64],
+            const auto block = [&](const Rows& plane, std::size_t row, std::size_t column, const float (&scale)[64],
                                    int& dc, const Huffman& dc_table, const Huffman& ac_table) {
                 const std::uint64_t nonzero = TransformBlock(plane.Row(row) + column, plane.stride, scale, coefficients);
                 dc = EncodeBlock(writer.bits, coefficients, nonzero, dc, dc_table, ac_table);
@@ -531,13 +550,13 @@ void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality) {
                 block(cb, 0, x, tables.chroma_scale, dc_cb, kChromaDc, kChromaAc);
                 block(cr, 0, x, tables.chroma_scale, dc_cr, kChromaDc, kChromaAc);
             }
-            writer.MaybeFlush();
+            writer.Reserve();
         }
     }
     writer.Align();
     writer.Byte(0xFF);
     writer.Byte(0xD9);
-    writer.Flush();
+    writer.Finish();
 }
 
 }  // namespace quill

@@ -25,8 +25,9 @@ void EncodePng(const Canvas& canvas, ByteSink& out);
 
 // Baseline JFIF JPEG, Y Cb Cr with 4:2:0 chroma subsampling up to quality
 // 90 and none above, the standard quantisation tables scaled for `quality`
-// (1 … 100; 0 means 90, others are clamped) as the IJG library scales them, the standard
-// Huffman tables. Throws std::runtime_error for a canvas without pixels.
+// (1 … 100; 0 means 90, others are clamped) as the IJG library scales them,
+// the standard Huffman tables. Throws std::runtime_error for a canvas
+// without pixels.
 inline constexpr int kJpegQuality = 89;
 void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality = kJpegQuality);
 

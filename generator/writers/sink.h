@@ -93,6 +93,8 @@ public:
     void Close();
     // Closes and removes the file this sink made (after a failed write).
     void Discard();
+    // The path it was opened for.
+    const std::string& Path() const { return path_; }
 
 private:
     void Put(const char* bytes, std::size_t size);  // to the store, or through the buffer

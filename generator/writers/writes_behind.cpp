@@ -22,10 +22,19 @@ WritesBehind::~WritesBehind() {
 
 void WritesBehind::Queue(std::unique_ptr<FileSink> file, std::string_view bytes, std::uint32_t crc,
                          std::shared_ptr<const void> owner, FileSums* sums) {
-    std::string path = file->Path();
+    const std::string path = file->Path();
+    // A file created for the queue goes with the failure of one before it.
+    const auto rethrow_failure = [&](std::unique_lock<std::mutex>& lock) {
+        try {
+            RethrowFailure(lock);
+        } catch (...) {
+            file->Discard();
+            throw;
+        }
+    };
     {
         std::unique_lock lock(mutex_);
-        RethrowFailure(lock);
+        rethrow_failure(lock);
         if (!worker_.joinable()) {
             try {
                 worker_ = std::thread([this] { Work(); });
@@ -43,7 +52,7 @@ void WritesBehind::Queue(std::unique_ptr<FileSink> file, std::string_view bytes,
             }
         }
         changed_.wait(lock, [&] { return queue_.size() < kMostQueued || failure_; });
-        RethrowFailure(lock);
+        rethrow_failure(lock);
         if (sums) {
             sums_ = sums;
             (*sums)[path] = {bytes.size(), crc};

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quill {
 
 namespace {
@@ -16,7 +20,11 @@ constexpr std::size_t kHistory = 1 << 15;  // the farthest a repeat may look bac
 constexpr std::size_t kSlack = 8;          // 8-byte loads near the end stay in the buffer
 constexpr std::size_t kMinMatch = 3, kMaxMatch = 258;
 constexpr unsigned kLitLenCodes = 286, kDistCodes = 30, kLengthCodes = 19;
-constexpr std::uint32_t kMatchFlag = 1u << 31;
+// A token is a literal or a match with its symbols and extra bits:
+// bits 0-8 the literal/length symbol, 9-13 the distance symbol (kNoDistance
+// for a literal), 14-18 the length's extra bits, 19-31 the distance's.
+constexpr std::uint32_t kNoDistance = 31;
+constexpr std::uint32_t kLiteral = kNoDistance << 9;
 
 // Little-endian loads written out byte by byte: the compilers turn them into
 // one load, and the result does not depend on the machine's byte order.
@@ -24,6 +32,45 @@ std::uint32_t Load32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 std::uint64_t Load64(const std::uint8_t* p) { return Load32(p) | std::uint64_t{Load32(p + 4)} << 32; }
+
+#if !defined(__SSE2__)
+// 0x80 in each byte where `a` and `b` hold the same byte, 0 elsewhere.
+std::uint64_t EqualBytes(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t x = a ^ b;
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+#endif
+
+// Which of the bytes from `p` on start a repeat of at least three bytes at
+// one of the distances: bit k for p[k], and how many bytes were looked at
+// (the bits above are not known). Reads 16 bytes from `p` and before it.
+struct Starts {
+    std::uint32_t bits;
+    std::size_t looked_at;
+};
+Starts RepeatStarts(const std::uint8_t* p, const std::vector<std::size_t>& distances) {
+#if defined(__SSE2__)
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    std::uint32_t starts = 0;
+    for (std::size_t d : distances) {
+        const auto same = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(here, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - d)))));
+        starts |= same & (same >> 1) & (same >> 2);
+    }
+    return {starts & 0x3FFF, 14};
+#else
+    const std::uint64_t here = Load64(p);
+    std::uint64_t same_any = 0;
+    for (std::size_t d : distances) {
+        const std::uint64_t same = EqualBytes(here, Load64(p - d));
+        same_any |= same & (same >> 8) & (same >> 16);
+    }
+    std::uint32_t starts = 0;  // one bit per byte
+    for (unsigned k = 0; k < 6; ++k) starts |= static_cast<std::uint32_t>((same_any >> (8 * k + 7)) & 1) << k;
+    return {starts, 6};
+#endif
+}
 
 // How far the bytes at `a` repeat those at `b`, knowing the first three do;
 // at most `max_len`, reading no byte beyond it.
@@ -63,6 +110,9 @@ constexpr LengthCode MakeLengthCode() {
     return t;
 }
 constexpr LengthCode kLength = MakeLengthCode();
+// Extra bits of the length symbols 257-285.
+constexpr std::uint8_t kExtraOfLengthSymbol[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 
 // Distance code of distance - 1: 0-3 plain, then two codes per power of two.
 unsigned DistanceSymbol(std::uint32_t d1) {
@@ -80,16 +130,20 @@ std::uint32_t DistanceBase(unsigned symbol) {
 // tree is too deep the frequencies are halved (keeping their order) and
 // the tree built again.
 void HuffmanLengths(const std::uint32_t* freq, unsigned n, unsigned limit, std::uint8_t* lengths) {
-    std::array<std::uint32_t, kLitLenCodes> weight{};
+    // Sorted by frequency, then symbol: keys of both in one number.
+    static_assert(kDeflateBlock < (1u << 22), "frequencies fit in 23 bits");
+    std::array<std::uint32_t, kLitLenCodes> key{}, weight{};
     std::array<std::uint16_t, kLitLenCodes> symbol{};
     unsigned m = 0;
     for (unsigned s = 0; s < n; ++s) {
         lengths[s] = 0;
-        if (freq[s]) symbol[m++] = static_cast<std::uint16_t>(s);
+        if (freq[s]) key[m++] = freq[s] << 9 | s;
     }
-    std::sort(symbol.begin(), symbol.begin() + m,
-              [&](std::uint16_t a, std::uint16_t b) { return freq[a] != freq[b] ? freq[a] < freq[b] : a < b; });
-    for (unsigned i = 0; i < m; ++i) weight[i] = freq[symbol[i]];
+    std::sort(key.begin(), key.begin() + m);
+    for (unsigned i = 0; i < m; ++i) {
+        symbol[i] = static_cast<std::uint16_t>(key[i] & 0x1FF);
+        weight[i] = key[i] >> 9;
+    }
 
     // Two queues: the sorted leaves, and the inner nodes, made in order of weight.
     std::array<std::uint32_t, kLitLenCodes> inner{};
@@ -182,6 +236,7 @@ RowDeflater::RowDeflater(std::vector<std::size_t> distances) : in_(kHistory + 2 
     for (std::size_t d : distances)
         if (d >= 1 && d <= kHistory && std::find(distances_.begin(), distances_.end(), d) == distances_.end())
             distances_.push_back(d);
+    for (std::size_t d : distances_) farthest_ = std::max(farthest_, d);
     // 0x78: deflate with a 32 KB window; 0x01: no dictionary, fastest level, header check.
     out_ = {0x78, 0x01};
 }
@@ -248,9 +303,21 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
     std::array<std::uint32_t, kLitLenCodes> lit_freq{};
     std::array<std::uint32_t, kDistCodes> dist_freq{};
     std::uint64_t extra_bits = 0;
-    tokens_.resize(size);
+    if (tokens_.size() < size) tokens_.resize(size);
     std::uint32_t* token = tokens_.data();
     for (std::size_t i = begin; i < end;) {
+        if (i >= farthest_ && end - i >= 16) {
+            // Most bytes of a filtered picture start no repeat: find the
+            // first that does among the next few at once.
+            const auto [starts, looked_at] = RepeatStarts(in + i, distances_);
+            const std::size_t literals = starts ? static_cast<std::size_t>(std::countr_zero(starts)) : looked_at;
+            for (std::size_t k = 0; k < literals; ++k) {
+                *token++ = kLiteral | in[i + k];
+                ++lit_freq[in[i + k]];
+            }
+            i += literals;
+            if (!starts) continue;
+        }
         std::size_t best_len = 0, best_d = 0;
         if (end - i >= kMinMatch) {
             const std::uint32_t here = Load32(in + i) & 0xFFFFFF;
@@ -266,21 +333,21 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
             }
         }
         if (best_len) {
-            const auto l3 = static_cast<std::uint32_t>(best_len - kMinMatch),
-                       d1 = static_cast<std::uint32_t>(best_d - 1);
-            *token++ = kMatchFlag | d1 << 8 | l3;
-            ++lit_freq[kLength.symbol[l3]];
-            const unsigned ds = DistanceSymbol(d1);
+            const auto l3 = static_cast<std::uint32_t>(best_len - kMinMatch);
+            const auto d1 = static_cast<std::uint32_t>(best_d - 1);
+            const unsigned ls = kLength.symbol[l3], ds = DistanceSymbol(d1);
+            *token++ = ls | ds << 9 | (l3 - kLength.base[l3]) << 14 | (d1 - DistanceBase(ds)) << 19;
+            ++lit_freq[ls];
             ++dist_freq[ds];
             extra_bits += kLength.extra[l3] + DistanceExtra(ds);
             i += best_len;
         } else {
-            *token++ = in[i];
+            *token++ = kLiteral | in[i];
             ++lit_freq[in[i]];
             ++i;
         }
     }
-    tokens_.resize(static_cast<std::size_t>(token - tokens_.data()));
+    const std::uint32_t* const tokens_end = token;
     lit_freq[256] = 1;  // the end of the block
 
     // Codes of this block's own: at least two symbols in each tree, so that
@@ -363,31 +430,38 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
     CanonicalCodes(lit_len, kLitLenCodes, lit_code.data());
     CanonicalCodes(dist_len, kDistCodes, dist_code.data());
 
-    // The symbols, through a local bit buffer written four bytes at a time
-    // into room made for the worst case (the block is at most as large as stored).
+    // Each symbol's code, its length from bit 16 and its count of extra bits
+    // from bit 24; a literal's distance symbol sends nothing.
+    std::array<std::uint32_t, kLitLenCodes> lit_entry{};
+    std::array<std::uint32_t, kNoDistance + 1> dist_entry{};
+    for (unsigned s = 0; s < kLitLenCodes; ++s)
+        lit_entry[s] = lit_code[s] | std::uint32_t{lit_len[s]} << 16 |
+                       std::uint32_t{s > 256 ? kExtraOfLengthSymbol[s - 257] : 0u} << 24;
+    for (unsigned s = 0; s < kDistCodes; ++s)
+        dist_entry[s] = dist_code[s] | std::uint32_t{dist_len[s]} << 16 | DistanceExtra(s) << 24;
+
+    // The tokens, one 8-byte store each and no branch: the bits go out
+    // through a 64-bit buffer into room made for the worst case (the block
+    // is at most as large as stored, plus the store's slack).
     std::size_t at = out_.size();
     out_.resize(at + (std::min(dynamic_bits, fixed_bits) + 7) / 8 + 16);
     std::uint8_t* out = out_.data();
     std::uint64_t bits = bits_;
     unsigned count = bit_count_;
-    auto put = [&](std::uint32_t value, unsigned n) {
-        bits |= std::uint64_t{value} << count;
+    auto put = [&](std::uint64_t value, unsigned n) {
+        bits |= value << count;
         count += n;
-        if (count >= 32) {
-            for (int k = 0; k < 4; ++k) out[at++] = static_cast<std::uint8_t>(bits >> (8 * k));
-            bits >>= 32;
-            count -= 32;
-        }
+        for (unsigned k = 0; k < 8; ++k) out[at + k] = static_cast<std::uint8_t>(bits >> (8 * k));
+        at += count >> 3;
+        bits >>= count & ~7u;
+        count &= 7;
     };
-    for (const std::uint32_t t : tokens_) {
-        if (!(t & kMatchFlag)) {
-            put(lit_code[t], lit_len[t]);
-            continue;
-        }
-        const std::uint32_t l3 = t & 0xFF, d1 = (t >> 8) & 0x7FFF;
-        const unsigned ls = kLength.symbol[l3], ds = DistanceSymbol(d1);
-        put(lit_code[ls] | (l3 - kLength.base[l3]) << lit_len[ls], lit_len[ls] + kLength.extra[l3]);
-        put(dist_code[ds] | (d1 - DistanceBase(ds)) << dist_len[ds], dist_len[ds] + DistanceExtra(ds));
+    for (const std::uint32_t* t = tokens_.data(); t != tokens_end; ++t) {
+        const std::uint32_t le = lit_entry[*t & 0x1FF], de = dist_entry[(*t >> 9) & 31];
+        const unsigned llen = (le >> 16) & 0xFF, lextra = le >> 24, dlen = (de >> 16) & 0xFF, dextra = de >> 24;
+        const std::uint64_t distance = (de & 0xFFFF) | std::uint64_t{*t >> 19} << dlen;
+        put((le & 0xFFFF) | std::uint64_t{(*t >> 14) & 31} << llen | distance << (llen + lextra),
+            llen + lextra + dlen + dextra);
     }
     put(lit_code[256], lit_len[256]);
     out_.resize(at);

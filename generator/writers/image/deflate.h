@@ -43,6 +43,7 @@ private:
     void AlignToByte();
 
     std::vector<std::size_t> distances_;
+    std::size_t farthest_ = 0;
     // Input: up to 32 KB already compressed (for repeats), then the bytes
     // not yet compressed from start_ to end_, then slack for 8-byte loads.
     std::vector<std::uint8_t> in_;

@@ -122,6 +122,8 @@ std::vector<DeflateCase> DeflateCases() {
         {"empty", {}, {1, 3}, 8},
         {"one byte", {42}, {1, 3}, 9},
         {"three bytes", {1, 2, 3}, {1, 3}, 11},
+        // Fixed codes are the cheapest here, and bytes from 144 on have 9-bit ones.
+        {"bytes of 9-bit fixed codes", {144, 200, 255, 150, 7}, {1, 3}, 16},
         {"a run longer than the longest match", Bytes(1000, 7), {1, 3}, 20},
         {"a run across three blocks", Bytes(3 * block + 17, 0), {1}, 400},
         {"pixels of one colour", Repeated({10, 20, 200}, 2000), {1, 3}, 60},
@@ -300,7 +302,7 @@ const std::vector<PngCase>& PngCases() {
         for (int n = 0; n < kBackgroundCount; ++n)
             all.push_back({"background " + std::to_string(n), DrawBackground(n)});
         all.push_back({"a picture with texts", PaintPicture({"Плохой учитель", "", "C:\\7class\\proba12.png", 0},
-                                                              DrawBackground(6), "quill.example")});
+                                                            DrawBackground(6), "quill.example")});
         return all;
     }();
     return cases;

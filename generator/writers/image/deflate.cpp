@@ -72,6 +72,22 @@ Starts RepeatStarts(const std::uint8_t* p, const std::vector<std::size_t>& dista
 #endif
 }
 
+// Literal tokens for the 16 bytes from `p`, into `token`.
+void PutLiterals(const std::uint8_t* p, std::uint32_t* token) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), literal = _mm_set1_epi32(static_cast<int>(kLiteral));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+    auto* out = reinterpret_cast<__m128i*>(token);
+    _mm_storeu_si128(out, _mm_or_si128(_mm_unpacklo_epi16(low, zero), literal));
+    _mm_storeu_si128(out + 1, _mm_or_si128(_mm_unpackhi_epi16(low, zero), literal));
+    _mm_storeu_si128(out + 2, _mm_or_si128(_mm_unpacklo_epi16(high, zero), literal));
+    _mm_storeu_si128(out + 3, _mm_or_si128(_mm_unpackhi_epi16(high, zero), literal));
+#else
+    for (int k = 0; k < 16; ++k) token[k] = kLiteral | p[k];
+#endif
+}
+
 // How far the bytes at `a` repeat those at `b`, knowing the first three do;
 // at most `max_len`, reading no byte beyond it.
 std::size_t MatchLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t max_len) {
@@ -192,11 +208,15 @@ void CanonicalCodes(const std::uint8_t* lengths, unsigned n, std::uint16_t* code
     }
 }
 
+// The fixed codes: their canonical codes come from all 288 lengths, the two
+// symbols no block sends included, or the 9-bit codes would come out wrong.
 struct FixedCodes {
     std::array<std::uint8_t, 288> lit{};
+    std::array<std::uint16_t, 288> lit_code{};
     std::array<std::uint8_t, kDistCodes> dist{};
     FixedCodes() {
         for (unsigned s = 0; s < 288; ++s) lit[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+        CanonicalCodes(lit.data(), 288, lit_code.data());
         dist.fill(5);
     }
 };
@@ -300,10 +320,10 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
     adler_ = static_cast<std::uint32_t>(adler32(adler_, in + begin, static_cast<uInt>(size)));
 
     // Greedy parse: at each byte the longest repeat at one of the distances.
-    std::array<std::uint32_t, kLitLenCodes> lit_freq{};
+    // Literals go out sixteen at a time, the ones after a repeat's start
+    // overwritten; the room has that slack.
     std::array<std::uint32_t, kDistCodes> dist_freq{};
-    std::uint64_t extra_bits = 0;
-    if (tokens_.size() < size) tokens_.resize(size);
+    if (tokens_.size() < size + 16) tokens_.resize(size + 16);
     std::uint32_t* token = tokens_.data();
     for (std::size_t i = begin; i < end;) {
         if (i >= farthest_ && end - i >= 16) {
@@ -311,10 +331,8 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
             // first that does among the next few at once.
             const auto [starts, looked_at] = RepeatStarts(in + i, distances_);
             const std::size_t literals = starts ? static_cast<std::size_t>(std::countr_zero(starts)) : looked_at;
-            for (std::size_t k = 0; k < literals; ++k) {
-                *token++ = kLiteral | in[i + k];
-                ++lit_freq[in[i + k]];
-            }
+            PutLiterals(in + i, token);
+            token += literals;
             i += literals;
             if (!starts) continue;
         }
@@ -335,19 +353,28 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
         if (best_len) {
             const auto l3 = static_cast<std::uint32_t>(best_len - kMinMatch);
             const auto d1 = static_cast<std::uint32_t>(best_d - 1);
-            const unsigned ls = kLength.symbol[l3], ds = DistanceSymbol(d1);
-            *token++ = ls | ds << 9 | (l3 - kLength.base[l3]) << 14 | (d1 - DistanceBase(ds)) << 19;
-            ++lit_freq[ls];
+            const unsigned ds = DistanceSymbol(d1);
             ++dist_freq[ds];
-            extra_bits += kLength.extra[l3] + DistanceExtra(ds);
+            *token++ = kLength.symbol[l3] | ds << 9 | (l3 - kLength.base[l3]) << 14 | (d1 - DistanceBase(ds)) << 19;
             i += best_len;
         } else {
             *token++ = kLiteral | in[i];
-            ++lit_freq[in[i]];
             ++i;
         }
     }
     const std::uint32_t* const tokens_end = token;
+
+    // Literal/length frequencies in a pass of their own, four tables taking
+    // turns so that a run of one symbol does not wait on its own counts.
+    std::array<std::array<std::uint32_t, kLitLenCodes>, 4> counts{};
+    const std::size_t token_count = static_cast<std::size_t>(tokens_end - tokens_.data());
+    for (std::size_t k = 0; k < token_count; ++k) ++counts[k & 3][tokens_[k] & 0x1FF];
+    std::array<std::uint32_t, kLitLenCodes> lit_freq{};
+    for (unsigned s = 0; s < kLitLenCodes; ++s) lit_freq[s] = counts[0][s] + counts[1][s] + counts[2][s] + counts[3][s];
+    std::uint64_t extra_bits = 0;
+    for (unsigned s = 257; s < kLitLenCodes; ++s)
+        extra_bits += std::uint64_t{lit_freq[s]} * kExtraOfLengthSymbol[s - 257];
+    for (unsigned s = 0; s < kDistCodes; ++s) extra_bits += std::uint64_t{dist_freq[s]} * DistanceExtra(s);
     lit_freq[256] = 1;  // the end of the block
 
     // Codes of this block's own: at least two symbols in each tree, so that
@@ -413,6 +440,7 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
         PutBits(1, 2);
         std::copy(fixed.lit.begin(), fixed.lit.begin() + kLitLenCodes, lit_len);
         std::copy(fixed.dist.begin(), fixed.dist.end(), dist_len);
+        std::copy(fixed.lit_code.begin(), fixed.lit_code.begin() + kLitLenCodes, lit_code.begin());
     } else {
         PutBits(2, 2);
         PutBits(hlit - 257, 5);
@@ -426,8 +454,8 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
             PutBits(cl_code[s], cl_len[s]);
             PutBits(r >> 8, LengthExtraBits(s));
         }
+        CanonicalCodes(lit_len, kLitLenCodes, lit_code.data());
     }
-    CanonicalCodes(lit_len, kLitLenCodes, lit_code.data());
     CanonicalCodes(dist_len, kDistCodes, dist_code.data());
 
     // Each symbol's code, its length from bit 16 and its count of extra bits
@@ -444,7 +472,7 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
     // through a 64-bit buffer into room made for the worst case (the block
     // is at most as large as stored, plus the store's slack).
     std::size_t at = out_.size();
-    out_.resize(at + (std::min(dynamic_bits, fixed_bits) + 7) / 8 + 16);
+    out_.resize(at + static_cast<std::size_t>((std::min(dynamic_bits, fixed_bits) + 7) / 8) + 16);
     std::uint8_t* out = out_.data();
     std::uint64_t bits = bits_;
     unsigned count = bit_count_;

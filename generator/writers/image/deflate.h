@@ -1,11 +1,12 @@
 // A zlib stream (deflate inside the zlib wrapper) made for filtered PNG
-// rows: it looks for repeats only at a few distances the caller names (the
-// previous byte, the previous pixel, the row above), which finds the runs
-// and repeats of filtered rows at a fraction of a general compressor's cost.
-// Each block of kDeflateBlock input bytes gets its own Huffman codes, or the
-// fixed codes, or is stored as it is, whichever is smallest.
-// The output depends on the input and the distances alone: integers only,
-// the same bytes on every platform.
+// rows: it looks for repeats only at a few distances the caller names (for
+// pictures the previous byte and the previous pixel), greedily taking the
+// longest, which finds the runs of filtered rows at a fraction of a general
+// compressor's cost. Each block of kDeflateBlock input bytes gets its own
+// Huffman codes, or the fixed codes, or is stored as it is, whichever is
+// smallest. The output depends on the input and the distances alone (not on
+// how the input is handed over): integers only, the same bytes on every
+// platform, with or without SSE2.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,9 @@
 
 namespace quill {
 
-inline constexpr std::size_t kDeflateBlock = 1 << 15;
+// The most a stored block holds; blocks half as long gave 0.5% fewer bytes
+// for 5% more time.
+inline constexpr std::size_t kDeflateBlock = 65535;
 
 class RowDeflater {
 public:

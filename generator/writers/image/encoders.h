@@ -19,9 +19,9 @@ void EncodeBmp(const Canvas& canvas, ByteSink& out);
 // chooses.
 inline constexpr std::size_t kPngChunkSize = 1 << 16;
 // The filtered rows are compressed by RowDeflater (deflate.h), which looks
-// for repeats of the previous byte and the previous pixel only: a third of
-// the time zlib's run-length strategy took, and a few percent fewer bytes
-// (bench/bench_pictures).
+// for repeats of the previous byte and the previous pixel only: with the
+// filters summed in one pass, 2.7 times as fast as zlib's run-length
+// strategy was, for 4% fewer bytes (bench/bench_pictures, Encode/png).
 void EncodePng(const Canvas& canvas, ByteSink& out);
 
 // Baseline JFIF JPEG, Y Cb Cr with 4:2:0 chroma subsampling, the standard

@@ -74,6 +74,13 @@ void DrawBackgrounds(benchmark::State& state) {
 }
 BENCHMARK(DrawBackgrounds)->Unit(benchmark::kMillisecond);
 
+// One background at a time, to see which of the twelve the time goes to.
+void DrawOneBackground(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(DrawBackground(static_cast<int>(state.range(0))));
+    state.SetLabel(BackgroundName(static_cast<int>(state.range(0))));
+}
+BENCHMARK(DrawOneBackground)->DenseRange(0, kBackgroundCount - 1)->Unit(benchmark::kMillisecond);
+
 // The writer as a run calls it, decoys and chain files mixed as in a default
 // exercise (ten decoys per chain file), backgrounds and decoys cached.
 void WriteMixed(benchmark::State& state, PictureFormat format) {

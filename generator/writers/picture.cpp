@@ -120,7 +120,7 @@ namespace {
 // Collects encoded bytes; a bitmap's size is known before, so its buffer is
 // taken once rather than grown (each growth a copy and fresh pages).
 struct EncodedSink final : ByteSink {
-    std::string bytes;
+    PictureString bytes;
     EncodedSink(const Canvas& canvas, PictureFormat format) {
         if (format == PictureFormat::Bmp)
             bytes.reserve(54 + ((static_cast<std::size_t>(canvas.width) * 3 + 3) & ~std::size_t{3}) *
@@ -130,7 +130,7 @@ struct EncodedSink final : ByteSink {
     using ByteSink::Write;
 };
 
-std::string Encoded(const Canvas& canvas, PictureFormat format) {
+PictureString Encoded(const Canvas& canvas, PictureFormat format) {
     EncodedSink sink(canvas, format);
     EncodePicture(canvas, format, sink);
     return std::move(sink.bytes);
@@ -185,7 +185,7 @@ const PictureCache::DecoySet& PictureCache::Decoys(int number) {
     });
 }
 
-const std::string& PictureCache::Decoy(int number, PictureFormat format) {
+std::string_view PictureCache::Decoy(int number, PictureFormat format) {
     return Decoys(number).bytes[static_cast<std::size_t>(format)];
 }
 
@@ -279,7 +279,7 @@ void PicturesAhead::Work() {
 }
 
 PictureFile PictureBytes(const FragmentRequest& request, PictureFormat format, int number, PictureCache& cache) {
-    if (request.Fragment.empty()) return {cache.Decoy(number, format)};
+    if (request.Fragment.empty()) return {PictureString(cache.Decoy(number, format))};
     const PictureLayout layout = LayOutPicture(request, cache.Credit());
     return {Encoded(PaintPicture(layout, cache.Background(number)), format), !layout.cut};
 }

@@ -51,7 +51,7 @@ public:
 
     // The encoded decoy on background `number` in `format`, made on first
     // use (with the other two formats).
-    const std::string& Decoy(int number, PictureFormat format);
+    std::string_view Decoy(int number, PictureFormat format);
     // The CRC-32 of Decoy(number, format), taken once when it was made.
     std::uint32_t DecoyCrc(int number, PictureFormat format);
 
@@ -76,7 +76,7 @@ private:
     std::string credit_;
     std::array<Slot<Canvas>, kBackgroundCount> backgrounds_;
     struct DecoySet {  // indexed by PictureFormat
-        std::array<std::string, 3> bytes;
+        std::array<PictureString, 3> bytes;
         std::array<std::uint32_t, 3> crc;
     };
     const DecoySet& Decoys(int number);  // made on first use
@@ -138,7 +138,7 @@ Canvas PaintPicture(const FragmentRequest& request, const Canvas& background, st
 // The bytes of a picture file, and whether all its texts found room
 // (PictureLayout::cut unset).
 struct PictureFile {
-    std::string bytes;
+    PictureString bytes;
     bool whole = true;
 };
 

@@ -209,15 +209,15 @@ TEST(PictureText, CharactersTheFontLacksAreDrawnAllTheSame) {
         DrawText(canvas, 10, 10, text, kBold);
         return canvas.rgb;
     };
-    const std::vector<std::uint8_t> blank = draw(""), replacement = draw("\xEF\xBF\xBD");
+    const Canvas::Pixels blank = draw(""), replacement = draw("\xEF\xBF\xBD");
     EXPECT_NE(replacement, blank);
-    std::vector<std::vector<std::uint8_t>> symbols;
+    std::vector<Canvas::Pixels> symbols;
     for (const char* symbol : {"✓", "★", "😀", "❤", "→", "∑"}) {
-        const std::vector<std::uint8_t> drawn = draw(symbol);
+        const Canvas::Pixels drawn = draw(symbol);
         EXPECT_NE(drawn, blank) << symbol;
         EXPECT_NE(drawn, replacement) << symbol;
         // Each its own glyph, not one empty box for all.
-        for (const std::vector<std::uint8_t>& other : symbols) EXPECT_NE(drawn, other) << symbol;
+        for (const Canvas::Pixels& other : symbols) EXPECT_NE(drawn, other) << symbol;
         symbols.push_back(drawn);
     }
     EXPECT_EQ(draw("🍎"), replacement);

@@ -1,9 +1,11 @@
 #include "backgrounds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace quill {
@@ -26,7 +28,7 @@ std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
 
 // Sine of `angle`, a whole turn being 4096, as −4096 … 4096 (Bhaskara's
 // rational approximation, within 0.2 %).
-int Sin(int angle) {
+constexpr int SinFormula(int angle) {
     angle &= 4095;
     const bool negative = angle >= 2048;
     const std::int64_t x = angle & 2047;
@@ -34,6 +36,16 @@ int Sin(int angle) {
     const auto v = static_cast<int>(16 * p * 4096 / (5LL * 2048 * 2048 - 4 * p));
     return negative ? -v : v;
 }
+
+// The formula's values for a whole turn, worked out by the compiler: the
+// pictures take the sine of most pixels, and the division was most of it.
+constexpr auto kSine = [] {
+    std::array<int, 4096> table{};
+    for (int a = 0; a < 4096; ++a) table[static_cast<std::size_t>(a)] = SinFormula(a);
+    return table;
+}();
+
+int Sin(int angle) { return kSine[static_cast<std::size_t>(angle & 4095)]; }
 
 int Smooth(int t) { return t * t * (3 * 256 - 2 * t) / 65536; }  // smoothstep on 0 … 256
 
@@ -67,17 +79,91 @@ int Noise2(int x, int y, int cell, std::uint32_t seed) {
     return (top * 256 + (bottom - top) * ty) / 65536;
 }
 
-// Several octaves of Noise2, the first `cell` wide: 0 … 255.
-int Fractal2(int x, int y, int cell, int octaves, std::uint32_t seed) {
-    int sum = 0, weight = 0, amplitude = 256;
-    for (int o = 0; o < octaves && cell >= 2; ++o, cell /= 2, amplitude /= 2) {
-        sum += Noise2(x, y, cell, seed + static_cast<std::uint32_t>(o)) * amplitude;
-        weight += amplitude;
+// Noise2 along a line of `n` pixels from (x, y), each `step` pixels to the
+// right (along_x) or down: out[i] = Noise2(x + i·step, y, …) or
+// Noise2(x, y + i·step, …). Coordinates ≥ 0, `step` ≥ 1, `cell` 1 … kMaxCell.
+// A lattice cell's corners are hashed once, not four per pixel; within a
+// cell the value is linear in the moving fraction, so regrouping Noise2's
+// sums gives the same whole numbers.
+constexpr int kMaxCell = 256;
+void NoiseLine(int x, int y, bool along_x, int step, int n, int cell, std::uint32_t seed, int* out) {
+    int smooth[kMaxCell];
+    for (int r = 0; r < cell; ++r) smooth[r] = Smooth(r * 256 / cell);
+    const int fixed = along_x ? y : x;
+    const int fc = fixed / cell, ft = smooth[fixed % cell];
+    int pos = along_x ? x : y;
+    int pc = pos / cell, pr = pos % cell;
+    // The corner values at the moving coordinate's cell pc (near) and pc + 1
+    // (far), each on both sides of the fixed line.
+    auto v = [&](int p, int f) {
+        const auto a = static_cast<std::uint32_t>(along_x ? p : f), b = static_cast<std::uint32_t>(along_x ? f : p);
+        return static_cast<int>(Hash(a, b, seed) & 255);
+    };
+    int near0 = v(pc, fc), near1 = v(pc, fc + 1), far0 = v(pc + 1, fc), far1 = v(pc + 1, fc + 1);
+    int base = 0, slope = 0;  // value = (base + slope · moving fraction) >> 16 within the cell
+    auto enter = [&] {
+        if (along_x) {
+            // Noise2's top·256 + (bottom − top)·ty regrouped by tx.
+            base = 256 * (near0 * (256 - ft) + near1 * ft);
+            slope = (far0 - near0) * (256 - ft) + (far1 - near1) * ft;
+        } else {
+            const int top = near0 * 256 + (near1 - near0) * ft;
+            const int bottom = far0 * 256 + (far1 - far0) * ft;
+            base = top * 256;
+            slope = bottom - top;
+        }
+    };
+    enter();
+    for (int i = 0; i < n;) {
+        // The pixels up to the cell's end, in a loop without a branch.
+        const int run = std::min(n - i, (cell - pr + step - 1) / step);
+        for (int k = 0; k < run; ++k) out[i + k] = (base + slope * smooth[pr + k * step]) >> 16;  // never negative: the shift is Noise2's division
+        i += run;
+        pr += run * step;
+        if (i < n) {
+            int moved = 0;
+            for (; pr >= cell; pr -= cell) ++moved;
+            pc += moved;
+            if (moved == 1) {
+                near0 = far0;
+                near1 = far1;
+            } else {
+                near0 = v(pc, fc);
+                near1 = v(pc, fc + 1);
+            }
+            far0 = v(pc + 1, fc);
+            far1 = v(pc + 1, fc + 1);
+            enter();
+        }
     }
-    return sum / weight;
 }
 
-int Fractal1(int x, int cell, int octaves, std::uint32_t seed) { return Fractal2(x, 7, cell, octaves, seed); }
+// floor(n / d) for 0 ≤ n ≤ max_n by a multiplication and a shift: with
+// m = ⌈2^s / d⌉ and max_n · d ≤ 2^s the error of n · m / 2^s stays below
+// 1/d, too little to reach the next whole number. max_n < 2^31.
+struct Divider {
+    std::uint64_t m = 0;
+    int s = 0;
+    Divider(std::uint64_t d, std::uint64_t max_n) {
+        while (max_n * d > (std::uint64_t{1} << s)) ++s;
+        m = ((std::uint64_t{1} << s) + d - 1) / d;
+    }
+    int operator()(std::uint64_t n) const { return static_cast<int>((n * m) >> s); }
+};
+
+// Several octaves of Noise2, the first `cell` wide, each half the last's
+// cell and weight: 0 … 255, for the `n` pixels from (x, y) to the right.
+void FractalRow(int x, int y, int n, int cell, int octaves, std::uint32_t seed, int* out) {
+    int sum[W] = {}, noise[W];
+    int weight = 0, amplitude = 256;
+    for (int o = 0; o < octaves && cell >= 2; ++o, cell /= 2, amplitude /= 2) {
+        NoiseLine(x, y, true, 1, n, cell, seed + static_cast<std::uint32_t>(o), noise);
+        for (int i = 0; i < n; ++i) sum[i] += noise[i] * amplitude;
+        weight += amplitude;
+    }
+    const Divider by_weight(static_cast<std::uint64_t>(weight), 255ull * static_cast<std::uint64_t>(weight));
+    for (int i = 0; i < n; ++i) out[i] = by_weight(static_cast<std::uint64_t>(sum[i]));
+}
 
 // The whole square root, rounded down. The floating-point root (exact to
 // the last bit by IEEE 754) is only a guess, corrected by whole numbers, so
@@ -91,21 +177,21 @@ int ISqrt(std::int64_t v) {
 }
 
 // A colour from a hue of 0 … 1535 (six sextants of 256), saturation and value 0 … 255.
+// The sextant picks the channels from a table rather than a branch: the
+// ripples' hues change sextant too often for the branch to be guessed.
 Rgb Hsv(int hue, int sat, int val) {
     hue = ((hue % 1536) + 1536) % 1536;
-    const int f = hue % 256;
-    const int p = val * (255 - sat) / 255;
-    const int q = val * (255 * 256 - sat * f) / (255 * 256);
-    const int t = val * (255 * 256 - sat * (256 - f)) / (255 * 256);
-    auto c = [](int a, int b, int d) { return Rgb{static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(d)}; };
-    switch (hue / 256) {
-        case 0: return c(val, t, p);
-        case 1: return c(q, val, p);
-        case 2: return c(p, val, t);
-        case 3: return c(p, q, val);
-        case 4: return c(t, p, val);
-        default: return c(val, p, q);
-    }
+    const auto f = static_cast<unsigned>(hue % 256), s = static_cast<unsigned>(sat), v = static_cast<unsigned>(val);
+    const unsigned levels[4] = {
+        v,
+        v * (255 - s) / 255,                        // p
+        v * (255 * 256 - s * f) / (255 * 256),      // q
+        v * (255 * 256 - s * (256 - f)) / (255 * 256),  // t
+    };
+    // Which level each of r, g, b takes in each sextant.
+    static constexpr std::uint8_t kPick[6][3] = {{0, 3, 1}, {2, 0, 1}, {1, 0, 3}, {1, 2, 0}, {3, 1, 0}, {0, 1, 2}};
+    const std::uint8_t* pick = kPick[hue / 256];
+    return {static_cast<std::uint8_t>(levels[pick[0]]), static_cast<std::uint8_t>(levels[pick[1]]), static_cast<std::uint8_t>(levels[pick[2]])};
 }
 
 void FillRows(Canvas& c, int y0, int y1, auto colour_of_row) {
@@ -115,36 +201,98 @@ void FillRows(Canvas& c, int y0, int y1, auto colour_of_row) {
     }
 }
 
-// A disc with a soft edge `soft` pixels wide, blended over the canvas.
-void Disc(Canvas& c, int cx, int cy, int radius, Rgb colour, int soft = 1, int opacity = 255) {
+// A disc with a soft edge `soft` pixels wide, blended over the canvas
+// above row `y_end` (a later layer covers the rest).
+void Disc(Canvas& c, int cx, int cy, int radius, Rgb colour, int soft = 1, int opacity = 255, int y_end = H) {
     const int reach = radius + soft;
-    for (int y = std::max(cy - reach, 0); y <= std::min(cy + reach, H - 1); ++y)
-        for (int x = std::max(cx - reach, 0); x <= std::min(cx + reach, W - 1); ++x) {
-            const int d = ISqrt(static_cast<std::int64_t>(x - cx) * (x - cx) * 256 + static_cast<std::int64_t>(y - cy) * (y - cy) * 256);
-            const int inside = std::clamp((radius * 16 - d) * 255 / (soft * 16) + 255, 0, 255);  // d is 16× pixels
-            if (inside) c.Blend(x, y, colour, inside * opacity / 255);
+    // With d the distance in 16ths of a pixel: d ≤ radius·16 gives the whole
+    // colour and d ≥ (radius + soft)·16 none, so only the rim needs the root.
+    const std::int64_t whole = ((static_cast<std::int64_t>(radius) * 16 + 1) * (radius * 16 + 1) - 1) / 256;  // dx² + dy² ≤ whole
+    const std::int64_t some = static_cast<std::int64_t>(reach) * reach - 1;                                   // dx² + dy² ≤ some
+    for (int y = std::max(cy - reach, 0); y <= std::min({cy + reach, H - 1, y_end - 1}); ++y) {
+        const std::int64_t dy2 = static_cast<std::int64_t>(y - cy) * (y - cy);
+        if (some < dy2) continue;
+        auto rim = [&](int x0, int x1) {
+            for (int x = std::max(x0, 0); x <= std::min(x1, W - 1); ++x) {
+                const int d = ISqrt(static_cast<std::int64_t>(x - cx) * (x - cx) * 256 + dy2 * 256);
+                const int inside = std::clamp((radius * 16 - d) * 255 / (soft * 16) + 255, 0, 255);  // d is 16× pixels
+                if (inside) c.Blend(x, y, colour, inside * opacity / 255);
+            }
+        };
+        const int outer = ISqrt(some - dy2);
+        if (whole < dy2) {
+            rim(cx - outer, cx + outer);
+            continue;
         }
+        const int inner = ISqrt(whole - dy2);
+        rim(cx - outer, cx - inner - 1);
+        // Blending at 255 gives the colour itself whatever lies under it.
+        for (int x = std::max(cx - inner, 0); x <= std::min(cx + inner, W - 1); ++x)
+            if (opacity == 255)
+                c.Set(x, y, colour);
+            else
+                c.Blend(x, y, colour, opacity);
+        rim(cx + inner + 1, cx + outer);
+    }
 }
 
-// A soft glow around (cx, cy): strongest at the centre, gone at `radius`.
-void Glow(Canvas& c, int cx, int cy, int radius, Rgb colour, int strength) {
-    for (int y = std::max(cy - radius, 0); y <= std::min(cy + radius, H - 1); ++y)
-        for (int x = std::max(cx - radius, 0); x <= std::min(cx + radius, W - 1); ++x) {
-            const std::int64_t d2 = static_cast<std::int64_t>(x - cx) * (x - cx) + static_cast<std::int64_t>(y - cy) * (y - cy);
-            const std::int64_t r2 = static_cast<std::int64_t>(radius) * radius;
-            if (d2 >= r2) continue;
-            const int t = static_cast<int>((r2 - d2) * 256 / r2);  // 256 at the centre
+// A soft glow around (cx, cy): strongest at the centre, gone at `radius`;
+// drawn above row `y_end` only (a later layer covers the rest).
+void Glow(Canvas& c, int cx, int cy, int radius, Rgb colour, int strength, int y_end = H) {
+    const std::int64_t r2 = static_cast<std::int64_t>(radius) * radius;
+    const Divider by_r2(static_cast<std::uint64_t>(r2), static_cast<std::uint64_t>(r2) * 256);
+    for (int y = std::max(cy - radius, 0); y <= std::min({cy + radius, H - 1, y_end - 1}); ++y) {
+        const std::int64_t dy2 = static_cast<std::int64_t>(y - cy) * (y - cy);
+        if (dy2 >= r2) continue;
+        const int half = ISqrt(r2 - 1 - dy2);  // dx² + dy² < r2
+        for (int x = std::max(cx - half, 0); x <= std::min(cx + half, W - 1); ++x) {
+            const std::int64_t d2 = static_cast<std::int64_t>(x - cx) * (x - cx) + dy2;
+            const int t = by_r2(static_cast<std::uint64_t>((r2 - d2) * 256));  // 256 at the centre
             c.Blend(x, y, colour, t * t / 256 * strength / 256);
         }
+    }
 }
 
-// Fills below the ridge `top(x)` down to the bottom with `colour_at(x, y, top)`.
-void Ridge(Canvas& c, auto top, auto colour_at) {
+using Tops = std::array<int, W>;
+
+// Where later ridges begin to cover each column: a ridge is drawn from its
+// top down to the first row that one of `later` overwrites whole.
+Tops CoveredFrom(std::span<const Tops> later) {
+    Tops until;
+    until.fill(H);
+    for (const Tops& t : later)
+        for (std::size_t x = 0; x < W; ++x) until[x] = std::min(until[x], std::max(t[x], 0));
+    return until;
+}
+
+// Fills each column x from row top[x] down to row until[x] with the colours
+// column(x, top[x], y0, y1, out) writes for rows y0 … y1 − 1 to out[0 …],
+// and blends the top row's colour at half strength onto the pixel above,
+// a softer edge.
+void Ridge(Canvas& c, const Tops& top, const Tops& until, auto column) {
+    Rgb colours[H + 1];
     for (int x = 0; x < W; ++x) {
-        const int t = top(x);
-        for (int y = std::max(t, 0); y < H; ++y) c.Set(x, y, colour_at(x, y, t));
-        if (t > 0 && t <= H) c.Blend(x, t - 1, colour_at(x, t, t), 128);  // a softer edge
+        const int t = top[static_cast<std::size_t>(x)];
+        const int y0 = std::max(t, 0), y1 = std::min(until[static_cast<std::size_t>(x)], H);
+        const bool edge = t > 0 && t <= H;
+        const int end = edge ? std::max(y1, y0 + 1) : y1;  // the edge wants row t even where the ridge is covered
+        if (end > y0) column(x, t, y0, end, colours);
+        for (int y = y0; y < y1; ++y) c.Set(x, y, colours[y - y0]);
+        if (edge) c.Blend(x, t - 1, colours[0], 128);
     }
+}
+
+// A ridge's colours where each pixel's colour is colour_at(x, y, top).
+auto PerPixel(auto colour_at) {
+    return [colour_at](int x, int top, int y0, int y1, Rgb* out) {
+        for (int y = y0; y < y1; ++y) out[y - y0] = colour_at(x, y, top);
+    };
+}
+
+Tops TopsOf(auto top) {
+    Tops t;
+    for (int x = 0; x < W; ++x) t[static_cast<std::size_t>(x)] = top(x);
+    return t;
 }
 
 // A filled triangle pointing up: apex (ax, ay), base from (ax − half, by) to (ax + half, by).
@@ -162,13 +310,16 @@ void SunsetSea(Canvas& c) {
     FillRows(c, 0, horizon, [](int y) {
         return Gradient({{0, {44, 30, 96}}, {150, {170, 70, 130}}, {250, {250, 140, 90}}, {300, {255, 200, 120}}}, y);
     });
-    Glow(c, 640, 285, 260, {255, 190, 110}, 200);
-    Disc(c, 640, 285, 62, {255, 240, 190}, 3);
+    Glow(c, 640, 285, 260, {255, 190, 110}, 200, horizon);
+    Disc(c, 640, 285, 62, {255, 240, 190}, 3, 255, horizon);
     FillRows(c, horizon, H, [](int y) { return Gradient({{300, {120, 60, 110}}, {500, {25, 20, 60}}}, y); });
+    int noise[W];
     for (int y = horizon; y < H; ++y) {
         const int spread = 60 + (y - horizon) * 2;  // the sun's path widens towards us
-        for (int x = 0; x < W; ++x) {
-            const int n = Noise2(x, (y - horizon) * 6, 24 + (y - horizon) / 3, 11);
+        const int x0 = std::max(640 - spread + 1, 0), x1 = std::min(640 + spread, W);
+        NoiseLine(x0, (y - horizon) * 6, true, 1, x1 - x0, 24 + (y - horizon) / 3, 11, noise);
+        for (int x = x0; x < x1; ++x) {
+            const int n = noise[x - x0];
             int light = n > 150 ? (n - 150) * 2 : 0;
             light = light * std::max(0, spread - std::abs(x - 640)) / spread;
             if (light) c.Blend(x, y, {255, 210, 140}, std::min(light, 255));
@@ -178,20 +329,34 @@ void SunsetSea(Canvas& c) {
 
 void GreenHills(Canvas& c) {
     FillRows(c, 0, H, [](int y) { return Gradient({{0, {90, 150, 230}}, {300, {205, 232, 255}}}, y); });
-    for (int y = 0; y < 220; ++y)
+    int cloud[W];
+    for (int y = 0; y < 220; ++y) {
+        const int lift = -130 + y / 3 - std::max(0, y - 150) * 3;  // thin out towards the hills
+        if (255 + lift <= 0) continue;
+        FractalRow(300, y * 2, W, 128, 5, 21, cloud);
         for (int x = 0; x < W; ++x) {
-            const int n = Fractal2(x + 300, y * 2, 128, 5, 21) - 130 + y / 3 - std::max(0, y - 150) * 3;  // thin out towards the hills
+            const int n = cloud[x] + lift;
             if (n > 0) c.Blend(x, y, {255, 255, 255}, std::min(n * 5, 235));
         }
+    }
     Disc(c, 860, 70, 36, {255, 250, 210}, 2);
     const Rgb layers[][2] = {{{150, 200, 140}, {120, 175, 115}}, {{100, 175, 80}, {70, 140, 60}}, {{70, 150, 50}, {35, 100, 35}}};
+    Tops tops[3];
     for (int i = 0; i < 3; ++i) {
         const int base = 250 + i * 70;
-        Ridge(c, [&](int x) { return base - (Sin(x * (3 + i) + i * 900) * 40 + Sin(x * (7 - i) + 300) * 15) / 4096; },
-              [&](int x, int y, int top) {
-                  const int grass = Noise2(x, y * 3, 8, static_cast<std::uint32_t>(30 + i)) / 8;
-                  Rgb col = Lerp(layers[i][0], layers[i][1], (y - top) * 2);
-                  return Lerp(col, {20, 60, 20}, grass / 2);
+        tops[i] = TopsOf([&](int x) { return base - (Sin(x * (3 + i) + i * 900) * 40 + Sin(x * (7 - i) + 300) * 15) / 4096; });
+    }
+    for (int i = 0; i < 3; ++i) {
+        // The colour hangs on the depth below the top (constant from 128 on) and the grass, 0 … 15.
+        Rgb shade[129][16];
+        for (int d = 0; d <= 128; ++d)
+            for (int g = 0; g < 16; ++g) shade[d][g] = Lerp(Lerp(layers[i][0], layers[i][1], d * 2), {20, 60, 20}, g);
+        const auto seed = static_cast<std::uint32_t>(30 + i);
+        Ridge(c, tops[i], CoveredFrom(std::span<const Tops>(tops).subspan(static_cast<std::size_t>(i) + 1)),
+              [&](int x, int top, int y0, int y1, Rgb* out) {
+                  int noise[H + 1];
+                  NoiseLine(x, y0 * 3, false, 3, y1 - y0, 8, seed, noise);
+                  for (int y = y0; y < y1; ++y) out[y - y0] = shade[std::min(y - top, 128)][noise[y - y0] / 8 / 2];
               });
     }
 }
@@ -200,29 +365,37 @@ void DawnMountains(Canvas& c) {
     FillRows(c, 0, H, [](int y) { return Gradient({{0, {120, 140, 210}}, {200, {240, 180, 190}}, {330, {255, 215, 170}}}, y); });
     Glow(c, 300, 300, 220, {255, 240, 200}, 180);
     const Rgb colours[] = {{190, 170, 210}, {140, 120, 180}, {90, 85, 150}, {50, 55, 105}};
+    Tops tops[4];
     for (int i = 0; i < 4; ++i) {
         const int base = 150 + i * 75;
-        const auto seed = static_cast<std::uint32_t>(40 + i);
-        Ridge(c,
-              [&](int x) {
-                  const int n = Fractal1(x + i * 1000, 220 - i * 30, 6, seed);
-                  return base + 140 - std::abs(n - 128) * 2 - n / 2;
-              },
-              [&](int, int y, int top) {
-                  Rgb col = colours[i];
-                  if (i < 2 && y - top < 12 && top < base + 40) col = Lerp({250, 245, 250}, col, (y - top) * 20);  // snow
-                  return Lerp(col, colours[i == 3 ? 3 : i + 1], (y - top) / 2);
+        int n[W];
+        FractalRow(i * 1000, 7, W, 220 - i * 30, 6, static_cast<std::uint32_t>(40 + i), n);
+        tops[i] = TopsOf([&](int x) { return base + 140 - std::abs(n[x] - 128) * 2 - n[x] / 2; });
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int base = 150 + i * 75;
+        // By depth below the top: the rock's colour, constant from 512 on, and under fresh snow.
+        const Rgb next = colours[i == 3 ? 3 : i + 1];
+        Rgb rock[513], snow[12];
+        for (int d = 0; d <= 512; ++d) rock[d] = Lerp(colours[i], next, d / 2);
+        for (int d = 0; d < 12; ++d) snow[d] = Lerp(Lerp({250, 245, 250}, colours[i], d * 20), next, d / 2);
+        Ridge(c, tops[i], CoveredFrom(std::span<const Tops>(tops).subspan(static_cast<std::size_t>(i) + 1)),
+              [&](int, int top, int y0, int y1, Rgb* out) {
+                  const bool snowy = i < 2 && top < base + 40;
+                  for (int y = y0; y < y1; ++y) out[y - y0] = snowy && y - top < 12 ? snow[y - top] : rock[std::min(y - top, 512)];
               });
     }
 }
 
 void NightAurora(Canvas& c) {
-    FillRows(c, 0, H, [](int y) { return Gradient({{0, {5, 8, 30}}, {400, {25, 45, 90}}}, y); });
+    FillRows(c, 0, 440, [](int y) { return Gradient({{0, {5, 8, 30}}, {400, {25, 45, 90}}}, y); });  // the ground covers the rest
     for (int y = 0; y < 420; ++y)
         for (int x = 0; x < W; ++x) {
             const std::uint32_t h = Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 51);
             if (h % 700 == 0) c.Blend(x, y, {255, 255, 240}, 120 + static_cast<int>(h >> 25));
         }
+    Rgb band[257];  // the aurora's colour by distance from its centre line, 0 … 256
+    for (int d = 0; d <= 256; ++d) band[d] = Lerp({90, 255, 170}, {170, 90, 230}, d);
     for (int x = 0; x < W; ++x) {
         const int centre = 170 + (Sin(x * 4 + 500) * 50 + Sin(x * 11) * 18) / 4096;
         const int flicker = Noise2(x * 4, 0, 40, 52);
@@ -230,8 +403,7 @@ void NightAurora(Canvas& c) {
             const int d = y < centre ? (centre - y) * 256 / 150 : (y - centre) * 256 / 40;
             const int strength = (256 - d) * flicker / 256;
             if (strength <= 0) continue;
-            const Rgb col = Lerp({90, 255, 170}, {170, 90, 230}, d);
-            c.Blend(x, y, col, strength * 200 / 256);
+            c.Blend(x, y, band[d], strength * 200 / 256);
         }
     }
     FillRows(c, 440, H, [](int) { return Rgb{8, 16, 22}; });
@@ -247,47 +419,77 @@ void DesertDunes(Canvas& c) {
     Glow(c, 200, 110, 140, {255, 255, 220}, 200);
     Disc(c, 200, 110, 28, {255, 255, 235}, 2);
     const Rgb sand[][2] = {{{245, 200, 140}, {220, 170, 110}}, {{235, 175, 105}, {200, 140, 80}}, {{220, 150, 80}, {170, 105, 55}}};
+    Tops tops[3];
+    for (int i = 0; i < 3; ++i)
+        tops[i] = TopsOf([&](int x) { return 250 + i * 75 - (Sin(x * (2 + i) + i * 1200) * 45 + Sin(x * 5 + i * 333) * 12) / 4096; });
     for (int i = 0; i < 3; ++i) {
-        const int base = 250 + i * 75;
-        Ridge(c, [&](int x) { return base - (Sin(x * (2 + i) + i * 1200) * 45 + Sin(x * 5 + i * 333) * 12) / 4096; },
-              [&](int x, int y, int top) {
+        // By the lee side's shade (0 … 64), the depth below the top (constant
+        // from 86 on) and a ripple's light or not.
+        std::vector<Rgb> sand_at(65 * 87 * 2);
+        for (int shade = 0; shade <= 64; ++shade)
+            for (int d = 0; d <= 86; ++d) {
+                const Rgb col = Lerp(Lerp(sand[i][0], sand[i][1], d * 3), {150, 90, 60}, shade);
+                sand_at[static_cast<std::size_t>((shade * 87 + d) * 2)] = col;
+                sand_at[static_cast<std::size_t>((shade * 87 + d) * 2 + 1)] = Lerp(col, {255, 240, 200}, 18);
+            }
+        Ridge(c, tops[i], CoveredFrom(std::span<const Tops>(tops).subspan(static_cast<std::size_t>(i) + 1)),
+              [&](int x, int top, int y0, int y1, Rgb* out) {
                   const int slope = Sin(x * (2 + i) + i * 1200 + 1024);  // shade the lee side
-                  Rgb col = Lerp(sand[i][0], sand[i][1], (y - top) * 3);
-                  if (slope < 0) col = Lerp(col, {150, 90, 60}, -slope / 64);
-                  const int ripple = Sin((y * 60 + x * 6) % 4096) > 3500 ? 18 : 0;
-                  return Lerp(col, {255, 240, 200}, ripple);
+                  const Rgb* shaded = &sand_at[static_cast<std::size_t>((slope < 0 ? -slope / 64 : 0) * 87 * 2)];
+                  for (int y = y0; y < y1; ++y) {
+                      const bool ripple = Sin((y * 60 + x * 6) % 4096) > 3500;
+                      out[y - y0] = shaded[std::min(y - top, 86) * 2 + (ripple ? 1 : 0)];
+                  }
               });
     }
 }
 
 void TropicalBeach(Canvas& c) {
     FillRows(c, 0, 230, [](int y) { return Gradient({{0, {60, 140, 230}}, {230, {180, 225, 250}}}, y); });
-    for (int y = 40; y < 160; ++y)
+    int noise[W];
+    for (int y = 40; y < 160; ++y) {
+        FractalRow(0, y * 3, W, 160, 4, 61, noise);
         for (int x = 0; x < W; ++x) {
-            const int n = Fractal2(x, y * 3, 160, 4, 61) - 150;
+            const int n = noise[x] - 150;
             if (n > 0) c.Blend(x, y, {255, 255, 255}, std::min(n * 6, 220));
         }
+    }
     FillRows(c, 230, H, [](int y) { return Gradient({{230, {30, 120, 180}}, {330, {40, 190, 200}}, {400, {110, 220, 210}}}, y); });
-    for (int y = 232; y < 400; ++y)
+    for (int y = 232; y < 400; ++y) {
+        NoiseLine(0, (y - 230) * 8, true, 1, W, 20 + (y - 230) / 4, 62, noise);
         for (int x = 0; x < W; ++x) {
-            const int n = Noise2(x, (y - 230) * 8, 20 + (y - 230) / 4, 62);
+            const int n = noise[x];
             if (n > 190) c.Blend(x, y, {230, 255, 255}, (n - 190) * 2);
         }
-    Ridge(c, [](int x) { return 390 + (Sin(x * 5) * 14 + Sin(x * 13 + 700) * 5) / 4096; },
-          [](int x, int y, int top) {
-              if (y - top < 6) return Lerp({255, 255, 255}, {250, 240, 210}, (y - top) * 40);  // foam
+    }
+    Rgb foam[6], sand[257];  // by depth below the top; by twice the depth plus the grain
+    for (int d = 0; d < 6; ++d) foam[d] = Lerp({255, 255, 255}, {250, 240, 210}, d * 40);
+    for (int t = 0; t <= 256; ++t) sand[t] = Lerp({245, 225, 175}, {225, 195, 140}, t);
+    Ridge(c, TopsOf([](int x) { return 390 + (Sin(x * 5) * 14 + Sin(x * 13 + 700) * 5) / 4096; }), CoveredFrom({}),
+          PerPixel([&](int x, int y, int top) {
+              if (y - top < 6) return foam[y - top];
               const int grain = static_cast<int>(Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 63) & 15);
-              return Lerp({245, 225, 175}, {225, 195, 140}, (y - top) * 2 + grain);
-          });
+              return sand[std::min((y - top) * 2 + grain, 256)];
+          }));
 }
 
 void RainbowStripes(Canvas& c) {
+    // A pixel's colour hangs on u = x + 2y + wave alone, −40 … 2037, and the
+    // wave on (3x + 2y) mod 4096: both from tables.
+    constexpr int kLow = -40, kHigh = W + 2 * H + 40;
+    static_assert(kLow <= -40 && kHigh >= (W - 1) + 2 * (H - 1) + 40);
+    std::vector<Rgb> colour(kHigh - kLow + 1);
+    for (int u = kLow; u <= kHigh; ++u) {
+        const int hue = u * 1536 / 700;
+        const int band = Sin(u * 4096 / 90);  // soft bright and dark bands
+        colour[static_cast<std::size_t>(u - kLow)] = Hsv(hue, 120 + band * 30 / 4096, 235 + band * 20 / 4096);
+    }
+    std::vector<int> wave(4096);
+    for (int a = 0; a < 4096; ++a) wave[static_cast<std::size_t>(a)] = Sin(a) * 40 / 4096;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const int wave = Sin(x * 3 + y * 2) * 40 / 4096;
-            const int hue = (x + y * 2 + wave) * 1536 / 700;
-            const int band = Sin((x + y * 2 + wave) * 4096 / 90);  // soft bright and dark bands
-            c.Set(x, y, Hsv(hue, 120 + band * 30 / 4096, 235 + band * 20 / 4096));
+            const int u = x + y * 2 + wave[static_cast<std::size_t>((x * 3 + y * 2) & 4095)];
+            c.Set(x, y, colour[static_cast<std::size_t>(u - kLow)]);
         }
 }
 
@@ -298,34 +500,59 @@ void ColourBlobs(Canvas& c) {
     };
     const Blob blobs[] = {{120, 110, 330, {255, 90, 120}}, {480, 60, 300, {255, 200, 60}},  {850, 140, 340, {80, 200, 255}},
                           {300, 420, 320, {120, 230, 140}}, {700, 430, 330, {170, 110, 255}}, {980, 470, 260, {255, 140, 60}}};
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            std::int64_t r = 0, g = 0, b = 0, total = 1;
-            for (const Blob& s : blobs) {
-                const std::int64_t d2 = static_cast<std::int64_t>(x - s.x) * (x - s.x) + static_cast<std::int64_t>(y - s.y) * (y - s.y);
-                const std::int64_t w = std::max<std::int64_t>(0, static_cast<std::int64_t>(s.r) * s.r - d2);
-                const std::int64_t w2 = w / 64 * (w / 64) / 1024;  // sharper falloff
-                r += s.colour.r * w2;
-                g += s.colour.g * w2;
-                b += s.colour.b * w2;
-                total += w2;
+    // Weights stay below 3200 per blob, so the sums fit in 32 bits. The three
+    // divisions by a pixel's total weight are multiplications by 2^s / total
+    // rounded up, from a table: exact while 255 · total² ≤ 2^s.
+    int most = 1;
+    for (const Blob& s : blobs) most += s.r * s.r / 64 * (s.r * s.r / 64) / 1024;
+    int shift = 0;
+    while (255ull * static_cast<std::uint64_t>(most) * static_cast<std::uint64_t>(most) > (std::uint64_t{1} << shift)) ++shift;
+    std::vector<std::uint64_t> reciprocal(static_cast<std::size_t>(most) + 1);
+    for (std::size_t total = 2; total < reciprocal.size(); ++total) reciprocal[total] = ((std::uint64_t{1} << shift) + total - 1) / total;
+    int r[W], g[W], b[W], total[W];
+    for (int y = 0; y < H; ++y) {
+        std::fill(r, r + W, 0);
+        std::fill(g, g + W, 0);
+        std::fill(b, b + W, 0);
+        std::fill(total, total + W, 1);
+        for (const Blob& s : blobs) {
+            // w = rest − dx² where positive, but w2 is 0 until w reaches 32 · 64.
+            const int rest = s.r * s.r - (y - s.y) * (y - s.y);
+            if (rest < 2048) continue;
+            const int half = ISqrt(rest - 2048);
+            for (int x = std::max(s.x - half, 0); x <= std::min(s.x + half, W - 1); ++x) {
+                const int w = rest - (x - s.x) * (x - s.x);
+                const int w2 = w / 64 * (w / 64) / 1024;  // sharper falloff
+                r[x] += s.colour.r * w2;
+                g[x] += s.colour.g * w2;
+                b[x] += s.colour.b * w2;
+                total[x] += w2;
             }
-            if (total == 1) {
+        }
+        for (int x = 0; x < W; ++x) {
+            if (total[x] == 1) {
                 c.Set(x, y, {250, 240, 230});
                 continue;
             }
-            c.Set(x, y, {static_cast<std::uint8_t>(r / total), static_cast<std::uint8_t>(g / total), static_cast<std::uint8_t>(b / total)});
+            const std::uint64_t m = reciprocal[static_cast<std::size_t>(total[x])];
+            auto share = [&](int sum) { return static_cast<std::uint8_t>((static_cast<std::uint64_t>(sum) * m) >> shift); };
+            c.Set(x, y, {share(r[x]), share(g[x]), share(b[x])});
         }
+    }
 }
 
 void FlowerMeadow(Canvas& c) {
     FillRows(c, 0, H, [](int y) { return Gradient({{0, {100, 170, 240}}, {240, {215, 238, 255}}}, y); });
     Disc(c, 150, 70, 40, {255, 250, 200}, 2);
-    Ridge(c, [](int x) { return 230 + (Sin(x * 2 + 1000) * 25) / 4096; },
-          [](int x, int y, int top) {
-              const int n = Noise2(x, y * 2, 24, 81);
-              return Lerp(Lerp({140, 200, 90}, {60, 140, 40}, (y - top)), {40, 100, 30}, n / 5);
-          });
+    // The grass colour hangs on the depth below the top (constant from 256 on) and the noise / 5, 0 … 51.
+    std::vector<Rgb> grass(257 * 52);
+    for (int d = 0; d <= 256; ++d)
+        for (int k = 0; k < 52; ++k) grass[static_cast<std::size_t>(d * 52 + k)] = Lerp(Lerp({140, 200, 90}, {60, 140, 40}, d), {40, 100, 30}, k);
+    Ridge(c, TopsOf([](int x) { return 230 + (Sin(x * 2 + 1000) * 25) / 4096; }), CoveredFrom({}), [&](int x, int top, int y0, int y1, Rgb* out) {
+        int noise[H + 1];
+        NoiseLine(x, y0 * 2, false, 2, y1 - y0, 24, 81, noise);
+        for (int y = y0; y < y1; ++y) out[y - y0] = grass[static_cast<std::size_t>(std::min(y - top, 256) * 52 + noise[y - y0] / 5)];
+    });
     const Rgb petals[] = {{230, 40, 60}, {255, 220, 40}, {255, 255, 255}, {250, 130, 190}, {160, 90, 220}, {255, 140, 40}};
     // Flowers grow towards us; small specks of strong colour are what JPEG
     // keeps worst, so even the far ones are a few pixels wide and soft.
@@ -340,7 +567,7 @@ void FlowerMeadow(Canvas& c) {
 }
 
 void AutumnForest(Canvas& c) {
-    FillRows(c, 0, H, [](int y) { return Gradient({{0, {150, 195, 235}}, {300, {250, 225, 200}}}, y); });
+    FillRows(c, 0, 380, [](int y) { return Gradient({{0, {150, 195, 235}}, {300, {250, 225, 200}}}, y); });  // the ground covers the rest
     FillRows(c, 380, H, [](int y) { return Gradient({{380, {170, 110, 50}}, {500, {110, 65, 35}}}, y); });
     const Rgb leaves[] = {{235, 120, 30}, {215, 60, 40}, {250, 190, 40}, {190, 90, 30}, {160, 170, 50}};
     for (int row = 0; row < 3; ++row) {
@@ -365,30 +592,46 @@ void AutumnForest(Canvas& c) {
     }
 }
 
+// floor(√v) for the next pixel of a row from the last one's: a step of one
+// pixel moves the distance by less than one, so the root moves by at most one.
+int NextRoot(int root, std::int64_t v) {
+    while (static_cast<std::int64_t>(root) * root > v) --root;
+    while (static_cast<std::int64_t>(root + 1) * (root + 1) <= v) ++root;
+    return root;
+}
+
 void Ripples(Canvas& c) {
-    for (int y = 0; y < H; ++y)
+    for (int y = 0; y < H; ++y) {
+        const std::int64_t dy1 = static_cast<std::int64_t>(y - 200) * (y - 200), dy2 = static_cast<std::int64_t>(y - 330) * (y - 330);
+        int d1 = ISqrt(280 * 280 + dy1), d2 = ISqrt(760 * 760 + dy2);
         for (int x = 0; x < W; ++x) {
-            const int d1 = ISqrt(static_cast<std::int64_t>(x - 280) * (x - 280) + static_cast<std::int64_t>(y - 200) * (y - 200));
-            const int d2 = ISqrt(static_cast<std::int64_t>(x - 760) * (x - 760) + static_cast<std::int64_t>(y - 330) * (y - 330));
+            d1 = NextRoot(d1, static_cast<std::int64_t>(x - 280) * (x - 280) + dy1);
+            d2 = NextRoot(d2, static_cast<std::int64_t>(x - 760) * (x - 760) + dy2);
             const int wave = Sin(d1 * 40) + Sin(d2 * 40);  // −8192 … 8192
             const int hue = 700 + (d1 - d2) * 2 + x / 2;
             c.Set(x, y, Hsv(hue, 110 + wave * 50 / 8192, 225 + wave * 25 / 8192));
         }
+    }
 }
 
 void Underwater(Canvas& c) {
     FillRows(c, 0, H, [](int y) { return Gradient({{0, {40, 190, 220}}, {250, {15, 110, 170}}, {500, {5, 45, 100}}}, y); });
-    for (int y = 0; y < 420; ++y)
+    // The rays hang on u = x + 3y/5 alone.
+    constexpr int kRayRows = 420, kMaxU = (W - 1) + (kRayRows - 1) * 3 / 5;
+    std::vector<int> rays(kMaxU + 1);
+    for (int u = 0; u <= kMaxU; ++u) rays[static_cast<std::size_t>(u)] = Sin(u * 9) + Sin(u * 23 + 900) / 2;
+    for (int y = 0; y < kRayRows; ++y)
         for (int x = 0; x < W; ++x) {
-            const int u = x + (y * 3) / 5;
-            const int ray = Sin(u * 9) + Sin(u * 23 + 900) / 2;
+            const int ray = rays[static_cast<std::size_t>(x + (y * 3) / 5)];
             if (ray > 2500) c.Blend(x, y, {200, 250, 255}, (ray - 2500) * (420 - y) / 420 / 40);
         }
-    Ridge(c, [](int x) { return 440 + Sin(x * 3) * 12 / 4096 + Fractal1(x, 40, 3, 101) / 12; },
-          [](int x, int y, int) {
-              const int grain = static_cast<int>(Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 102) & 7);
-              return Lerp({200, 180, 120}, {150, 130, 90}, 40 + grain * 3);
-          });
+    int drift[W];
+    FractalRow(0, 7, W, 40, 3, 101, drift);
+    Rgb sand[8];
+    for (int grain = 0; grain < 8; ++grain) sand[grain] = Lerp({200, 180, 120}, {150, 130, 90}, 40 + grain * 3);
+    Ridge(c, TopsOf([&](int x) { return 440 + Sin(x * 3) * 12 / 4096 + drift[x] / 12; }), CoveredFrom({}), PerPixel([&](int x, int y, int) {
+              return sand[Hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 102) & 7];
+          }));
     for (int s = 0; s < 14; ++s) {  // seaweed
         const auto h = Hash(static_cast<std::uint32_t>(s), 0, 103);
         const int root = 30 + s * 70 + static_cast<int>(h % 40), height = 120 + static_cast<int>((h >> 8) % 160);

@@ -1,6 +1,8 @@
 // A picture in memory: 8-bit RGB pixels, rows top to bottom, no padding.
 #pragma once
 
+#include "writers/image/picture_memory.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +16,8 @@ struct Rgb {
 struct Canvas {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, R G B per pixel
+    using Pixels = std::vector<std::uint8_t, PictureAllocator<std::uint8_t>>;
+    Pixels rgb;  // width * height * 3 bytes, R G B per pixel
 
     // A canvas of `width` x `height` pixels filled with `fill`.
     Canvas(int w, int h, Rgb fill = {});

@@ -1,0 +1,44 @@
+// Memory for whole pictures. A run keeps some thirty 1000 x 500 pictures
+// alive (canvases and bitmap files of 1.5 MB each) and makes and drops
+// more. Fresh memory costs a page fault per 4 KB at its first use, some 370
+// per picture and a tenth of a run's time; so blocks of a picture's size
+// come from a pool that keeps what is given back for the next picture, and,
+// on Linux, from one region the kernel may back with 2 MB pages.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace quill {
+
+// A pooled block holds a 1000 x 500 bitmap file (54 + 1,500,000 bytes),
+// rounded up to whole 4 KB pages.
+inline constexpr std::size_t kPictureBlockBytes = 1503232;
+
+// Memory for `bytes` bytes, aligned for any type: a pooled block when
+// `bytes` is more than half a block and at most one, else from operator
+// new. Throws std::bad_alloc.
+void* TakePictureMemory(std::size_t bytes);
+
+// Gives back `memory`, which TakePictureMemory(bytes) returned. A block
+// stays in the pool for the next picture; the pool lives as long as the
+// program.
+void GivePictureMemory(void* memory, std::size_t bytes) noexcept;
+
+// A standard allocator over TakePictureMemory, for containers of pictures.
+template <typename T>
+struct PictureAllocator {
+    using value_type = T;
+    PictureAllocator() = default;
+    template <typename U>
+    PictureAllocator(const PictureAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(TakePictureMemory(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { GivePictureMemory(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const PictureAllocator<U>&) const noexcept { return true; }
+};
+
+// Encoded picture files kept for a run.
+using PictureString = std::basic_string<char, std::char_traits<char>, PictureAllocator<char>>;
+
+}  // namespace quill

@@ -256,7 +256,8 @@ Bytes DecodePng(const std::string& png, std::set<int>& filters) {
 
 Canvas NoiseCanvas(int width, int height, unsigned seed) {
     Canvas canvas(width, height);
-    canvas.rgb = Noise(canvas.rgb.size(), seed);
+    const Bytes noise = Noise(canvas.rgb.size(), seed);
+    canvas.rgb.assign(noise.begin(), noise.end());
     return canvas;
 }
 
@@ -325,7 +326,8 @@ TEST(PngFiles, DecodeToTheCanvasPixels) {
                 EXPECT_EQ(file.idat_sizes[i], kPngChunkSize) << "only the last chunk is short";
             }
         }
-        EXPECT_TRUE(DecodePng(png, filters) == c.canvas.rgb);
+        const Bytes pixels = DecodePng(png, filters);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), c.canvas.rgb.begin(), c.canvas.rgb.end()));
     }
     // The cases between them make the encoder choose every filter, so each is checked.
     EXPECT_EQ(filters, (std::set<int>{0, 1, 2, 3, 4}));

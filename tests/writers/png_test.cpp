@@ -173,6 +173,23 @@ TEST(PngDeflate, NextTakesInputWithoutACopy) {
     EXPECT_THROW(deflater.Next(1), std::logic_error);
 }
 
+// A deflater started again, after a finished stream or halfway through
+// one, makes the stream a fresh one makes.
+TEST(PngDeflate, AStreamStartedAgainEqualsAFreshOne) {
+    const Bytes data = Mixed(kDeflateBlock + 5000);
+    const Bytes fresh = Deflated(data, {1, 3}, data.size());
+    RowDeflater deflater({1, 3});
+    for (const bool finish : {true, false}) {
+        deflater.Write(data.data(), data.size() / 2);
+        if (finish) deflater.Finish();
+        deflater.Reset();
+        deflater.Write(data.data(), data.size());
+        deflater.Finish();
+        EXPECT_EQ(deflater.output(), fresh) << finish;
+        deflater.Reset();
+    }
+}
+
 // A PNG file's chunks, checked as a decoder would: signature, lengths,
 // CRC-32s, the order IHDR, IDAT…, IEND.
 struct PngFile {

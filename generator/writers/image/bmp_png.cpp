@@ -224,7 +224,10 @@ void EncodePng(const Canvas& canvas, ByteSink& out) {
     const std::vector<std::uint8_t> zero(n, 0);
     // Filtered rows repeat the byte or the pixel before them; repeats of the
     // row above, tried too, cost more in distance codes than they saved.
-    RowDeflater deflater({1, 3});
+    // One deflater per thread, kept: its 400 KB of buffers made afresh for
+    // every picture came from the system each time, a page fault per 4 KB.
+    thread_local RowDeflater deflater({1, 3});
+    deflater.Reset();
     auto put_chunks = [&](std::size_t keep) {
         while (deflater.output().size() > keep) {
             const std::size_t size = std::min(deflater.output().size(), kPngChunkSize);

@@ -257,8 +257,17 @@ RowDeflater::RowDeflater(std::vector<std::size_t> distances) : in_(kHistory + 2 
         if (d >= 1 && d <= kHistory && std::find(distances_.begin(), distances_.end(), d) == distances_.end())
             distances_.push_back(d);
     for (std::size_t d : distances_) farthest_ = std::max(farthest_, d);
+    Reset();
+}
+
+void RowDeflater::Reset() {
+    start_ = end_ = 0;
+    adler_ = 1;
+    bits_ = 0;
+    bit_count_ = 0;
+    finished_ = false;
     // 0x78: deflate with a 32 KB window; 0x01: no dictionary, fastest level, header check.
-    out_ = {0x78, 0x01};
+    out_.assign({0x78, 0x01});
 }
 
 std::uint8_t* RowDeflater::Next(std::size_t size) {

@@ -25,6 +25,11 @@ public:
     // for, best first when two repeats are as long; others are dropped.
     explicit RowDeflater(std::vector<std::size_t> distances);
 
+    // Starts a new stream with the same distances, whatever the state of
+    // this one, keeping the buffers: a deflater kept for the next picture
+    // needs no fresh memory, which costs a page fault per 4 KB.
+    void Reset();
+
     // Takes `size` bytes of input. Blocks that are complete are compressed
     // into output() as input arrives.
     void Write(const std::uint8_t* data, std::size_t size);

@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "core/target_paths.h"
 #include "writers/dispatch.h"
+#include "writers/writes_behind.h"
 
 namespace quill {
 
@@ -14,10 +15,22 @@ DecoyCounts WriteDecoys(Generator& g, Caller caller) {
         return counts;
     }
     if (caller == Caller::OneClick) g.ui.AddLog("Создаем пустышки ");
+    // Decoy pictures, most of the bytes, go out on a thread of their own.
+    WritesBehind behind;
+    struct Behind {
+        WriterEnv& env;
+        Behind(WriterEnv& e, WritesBehind& writes) : env(e) { env.writes_behind = &writes; }
+        ~Behind() { env.writes_behind = nullptr; }
+        Behind(const Behind&) = delete;
+        Behind& operator=(const Behind&) = delete;
+    } behind_in_env(g.env, behind);
     const int total = g.settings.count_blank.value();
     const Lines& names = FileNamesToUse(g);
     for (int i = 0; i < total; ++i) {
-        if (g.ui.StopRequested()) return counts;
+        if (g.ui.StopRequested()) {
+            behind.Finish();
+            return counts;
+        }
         const std::string& folder = g.SLDirs[static_cast<size_t>(g.random(static_cast<int>(g.SLDirs.size()) - 1))];
         const int name_index = g.random(static_cast<int>(names.size()));
         const std::string name = name_index < static_cast<int>(names.size()) ? names[static_cast<size_t>(name_index)] : "";
@@ -39,6 +52,7 @@ DecoyCounts WriteDecoys(Generator& g, Caller caller) {
             g.ui.AddLog(Format("ОШИБКА создания: %s", {path}));
         }
     }
+    behind.Finish();
     g.ui.AddLog(Format("Cоздано файлов пустышек: %d, ошибок создания: %d",
                        {std::to_string(counts.written), std::to_string(counts.failed)}));
     return counts;

@@ -4,6 +4,7 @@
 #include "writers/image/encoders.h"
 #include "writers/image/text_draw.h"
 #include "writers/image/text_wrap.h"
+#include "writers/writes_behind.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -305,6 +306,13 @@ void SavePicture(const FragmentRequest& request, WriterEnv& env) {
     const std::optional<PictureFormat> format = PictureFormatOf(LowerCase(ExtensionOf(request.FileName)));
     if (!format) return;
     const int number = (*env.random)(kBackgroundCount);
+    if (request.Fragment.empty() && env.writes_behind && !env.store) {
+        PictureCache& cache = PicturesOf(env);
+        const std::string_view bytes = cache.Decoy(number, *format);
+        const std::uint32_t crc = cache.DecoyCrc(number, *format);
+        env.writes_behind->Queue(std::make_unique<FileSink>(request.FileName), bytes, crc, env.pictures, env.sums);
+        return;
+    }
     std::optional<PictureFile> ready;
     if (env.pictures_ahead) ready = env.pictures_ahead->Take(request, *format, number);
     FileSink file(request.FileName, FileSink::Mode::CreateNew, env.store, env.sums);

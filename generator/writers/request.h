@@ -16,6 +16,7 @@ namespace quill {
 
 class PictureCache;   // writers/picture.h
 class PicturesAhead;  // writers/picture.h
+class WritesBehind;   // writers/writes_behind.h
 
 // One chain file or decoy to write.
 struct FragmentRequest {
@@ -56,6 +57,9 @@ struct WriterEnv {
     FileStore* store = nullptr;
     // When set, the writers' FileSinks enter each file's size and CRC-32 here.
     FileSums* sums = nullptr;
+    // When set, a decoy picture's cached bytes are written by its thread
+    // (the decoy pass sets it for its length).
+    WritesBehind* writes_behind = nullptr;
 };
 
 }  // namespace quill

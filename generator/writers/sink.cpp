@@ -25,10 +25,6 @@ std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) {
     return static_cast<std::uint32_t>(sum);
 }
 
-void ByteSink::Callback(void* context, void* data, int size) {
-    if (size > 0) static_cast<ByteSink*>(context)->Write(data, static_cast<std::size_t>(size));
-}
-
 void MemorySink::Write(const void* data, std::size_t size) {
     bytes_.append(static_cast<const char*>(data), size);
 }

@@ -20,10 +20,6 @@ public:
     virtual void Write(const void* data, std::size_t size) = 0;
 
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
-
-    // Adapter for C writers that take a callback and a context pointer
-    // (stb's *_to_func writers): `context` is the ByteSink.
-    static void Callback(void* context, void* data, int size);
 };
 
 // Collects the bytes in memory.
@@ -97,6 +93,8 @@ public:
     void Close();
     // Closes and removes the file this sink made (after a failed write).
     void Discard();
+    // The path it was opened for.
+    const std::string& Path() const { return path_; }
 
 private:
     void Put(const char* bytes, std::size_t size);  // to the store, or through the buffer

@@ -24,9 +24,11 @@ inline constexpr std::size_t kPngChunkSize = 1 << 16;
 // strategy was, for 4% fewer bytes (bench/bench_pictures, Encode/png).
 void EncodePng(const Canvas& canvas, ByteSink& out);
 
-// Baseline JFIF JPEG, Y Cb Cr with 4:2:0 chroma subsampling, the standard
-// quantisation tables scaled for `quality` (1 … 100) as the IJG library
-// scales them, the standard Huffman tables.
+// Baseline JFIF JPEG, Y Cb Cr with 4:2:0 chroma subsampling up to quality
+// 90 and none above, the standard quantisation tables scaled for `quality`
+// (1 … 100; 0 means 90, others are clamped) as the IJG library scales them,
+// the standard Huffman tables. Throws std::runtime_error for a canvas
+// without pixels.
 inline constexpr int kJpegQuality = 89;
 void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality = kJpegQuality);
 

@@ -1,13 +1,17 @@
 #include "encoders.h"
 
+#include "deflate.h"
+
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quill {
 
@@ -38,72 +42,126 @@ void PutChunk(ByteSink& out, const char (&type)[5], const unsigned char* data, s
     out.Write(tail);
 }
 
+// The filtered byte's distance from zero, read as a signed value: libpng's
+// measure of how well a row will compress.
+int Magnitude(int filtered) {
+    const int s = static_cast<std::int8_t>(static_cast<std::uint8_t>(filtered));
+    return s < 0 ? -s : s;
+}
+
 int Paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
     if (pa <= pb && pa <= pc) return a;
     return pb <= pc ? b : c;
 }
 
-// Filters one row with PNG filter `type` into `dest`; returns the sum of the
-// output bytes read as signed values, libpng's measure of how well a filter
-// will compress. `prior` is the row above (all zero for the first row).
-long FilterRowWith(int type, const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::uint8_t* dest) {
-    constexpr std::size_t bpp = 3;
-    long sum = 0;
-    auto put = [&](std::size_t i, int predicted) {
-        const auto v = static_cast<std::uint8_t>(row[i] - predicted);
-        dest[i] = v;
-        sum += v < 128 ? v : 256 - v;
-    };
-    // One loop per filter, so the compiler sees a plain loop each time.
-    switch (type) {
-        case 0: for (std::size_t i = 0; i < n; ++i) put(i, 0); break;
-        case 1:
-            for (std::size_t i = 0; i < n; ++i) put(i, i >= bpp ? row[i - bpp] : 0);
-            break;
-        case 2: for (std::size_t i = 0; i < n; ++i) put(i, prior[i]); break;
-        case 3:
-            for (std::size_t i = 0; i < n; ++i) put(i, ((i >= bpp ? row[i - bpp] : 0) + prior[i]) / 2);
-            break;
-        default:
-            for (std::size_t i = 0; i < bpp; ++i) put(i, prior[i]);
-            for (std::size_t i = bpp; i < n; ++i) put(i, Paeth(row[i - bpp], prior[i], prior[i - bpp]));
-            break;
-    }
-    return sum;
+#if defined(__SSE2__)
+// Sixteen bytes at a time, in the same integers as the loops after them.
+__m128i Average(__m128i a, __m128i b) {
+    // _mm_avg_epu8 rounds halves up, the filter down.
+    return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
 }
+__m128i AbsDiff(__m128i x, __m128i y) { return _mm_or_si128(_mm_subs_epu8(x, y), _mm_subs_epu8(y, x)); }
+__m128i AtLeast(__m128i x, __m128i y) { return _mm_cmpeq_epi8(_mm_max_epu8(x, y), x); }
+__m128i Select(__m128i mask, __m128i x, __m128i y) { return _mm_or_si128(_mm_and_si128(mask, x), _mm_andnot_si128(mask, y)); }
+// The Paeth predictor in bytes: |a + b - 2c| is pa + pb when a - c and b - c
+// have one sign, else |pa - pb|; where pa + pb saturates at 255 it is still
+// at least pa and pb, so every comparison comes out as in whole integers.
+__m128i Paeth(__m128i a, __m128i b, __m128i c) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pa = AbsDiff(b, c), pb = AbsDiff(a, c);
+    const __m128i one_sign = _mm_cmpeq_epi8(AtLeast(a, c), AtLeast(b, c));
+    const __m128i pc = Select(one_sign, _mm_adds_epu8(pa, pb), AbsDiff(pa, pb));
+    const __m128i take_a = _mm_cmpeq_epi8(_mm_or_si128(_mm_subs_epu8(pa, pb), _mm_subs_epu8(pa, pc)), zero);
+    const __m128i take_b = _mm_cmpeq_epi8(_mm_subs_epu8(pb, pc), zero);
+    return Select(take_a, a, Select(take_b, b, c));
+}
+// Adds the magnitudes of x - predicted (two sums of eight) to `sum`.
+__m128i AddMagnitudes(__m128i sum, __m128i x, __m128i predicted) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i r = _mm_sub_epi8(x, predicted);
+    return _mm_add_epi64(sum, _mm_sad_epu8(_mm_min_epu8(r, _mm_sub_epi8(zero, r)), zero));
+}
+__m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+#endif
 
 // Writes the filter type and the filtered bytes of one row into `dest`
-// (1 + n bytes), choosing the filter with the smallest signed sum.
-void FilterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::uint8_t* dest,
-               std::array<std::vector<std::uint8_t>, 5>& trial) {
-    long best_sum = -1;
+// (1 + n bytes), with the filter whose output has the smallest sum of
+// magnitudes (the first of equals). One pass sums all five filters, a
+// second writes the winner's bytes. `prior` is the row above (zeros for the
+// first row).
+void FilterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::uint8_t* dest) {
+    constexpr std::size_t bpp = 3;
+    std::uint32_t sums[5] = {};
+    auto add = [&](std::size_t i, int a, int b, int c) {
+        const int x = row[i];
+        sums[0] += static_cast<std::uint32_t>(Magnitude(x));
+        sums[1] += static_cast<std::uint32_t>(Magnitude(x - a));
+        sums[2] += static_cast<std::uint32_t>(Magnitude(x - b));
+        sums[3] += static_cast<std::uint32_t>(Magnitude(x - ((a + b) >> 1)));
+        sums[4] += static_cast<std::uint32_t>(Magnitude(x - Paeth(a, b, c)));
+    };
+    const std::size_t head = std::min(bpp, n);
+    for (std::size_t i = 0; i < head; ++i) add(i, 0, prior[i], 0);
+    std::size_t i = bpp;
+#if defined(__SSE2__)
+    {
+        __m128i acc[5];
+        for (auto& a : acc) a = _mm_setzero_si128();
+        for (; i + 16 <= n; i += 16) {
+            const __m128i x = Load(row + i), a = Load(row + i - bpp), b = Load(prior + i), c = Load(prior + i - bpp);
+            acc[0] = AddMagnitudes(acc[0], x, _mm_setzero_si128());
+            acc[1] = AddMagnitudes(acc[1], x, a);
+            acc[2] = AddMagnitudes(acc[2], x, b);
+            acc[3] = AddMagnitudes(acc[3], x, Average(a, b));
+            acc[4] = AddMagnitudes(acc[4], x, Paeth(a, b, c));
+        }
+        for (int k = 0; k < 5; ++k)
+            sums[k] += static_cast<std::uint32_t>(_mm_cvtsi128_si32(acc[k]) +
+                                                  _mm_cvtsi128_si32(_mm_srli_si128(acc[k], 8)));
+    }
+#endif
+    for (; i < n; ++i) add(i, row[i - bpp], prior[i], prior[i - bpp]);
     int best = 0;
-    for (int type = 0; type < 5; ++type) {
-        const long sum = FilterRowWith(type, row, prior, n, trial[static_cast<std::size_t>(type)].data());
-        if (best_sum < 0 || sum < best_sum) {
-            best_sum = sum;
-            best = type;
+    for (int type = 1; type < 5; ++type)
+        if (sums[type] < sums[best]) best = type;
+
+    dest[0] = static_cast<std::uint8_t>(best);
+    std::uint8_t* out = dest + 1;
+    auto left = [&](std::size_t k) -> int { return k >= bpp ? row[k - bpp] : 0; };
+    // One loop per filter, so the compiler sees a plain loop each time.
+    switch (best) {
+        case 0: std::copy(row, row + n, out); break;
+        case 1:
+            for (std::size_t k = 0; k < n; ++k) out[k] = static_cast<std::uint8_t>(row[k] - left(k));
+            break;
+        case 2:
+            for (std::size_t k = 0; k < n; ++k) out[k] = static_cast<std::uint8_t>(row[k] - prior[k]);
+            break;
+        case 3: {
+            for (std::size_t k = 0; k < head; ++k) out[k] = static_cast<std::uint8_t>(row[k] - (prior[k] >> 1));
+            std::size_t k = bpp;
+#if defined(__SSE2__)
+            for (; k + 16 <= n; k += 16)
+                Store(out + k, _mm_sub_epi8(Load(row + k), Average(Load(row + k - bpp), Load(prior + k))));
+#endif
+            for (; k < n; ++k) out[k] = static_cast<std::uint8_t>(row[k] - ((row[k - bpp] + prior[k]) >> 1));
+            break;
+        }
+        default: {
+            for (std::size_t k = 0; k < head; ++k) out[k] = static_cast<std::uint8_t>(row[k] - prior[k]);
+            std::size_t k = bpp;
+#if defined(__SSE2__)
+            for (; k + 16 <= n; k += 16)
+                Store(out + k, _mm_sub_epi8(Load(row + k), Paeth(Load(row + k - bpp), Load(prior + k), Load(prior + k - bpp))));
+#endif
+            for (; k < n; ++k)
+                out[k] = static_cast<std::uint8_t>(row[k] - Paeth(row[k - bpp], prior[k], prior[k - bpp]));
+            break;
         }
     }
-    dest[0] = static_cast<std::uint8_t>(best);
-    const std::vector<std::uint8_t>& chosen = trial[static_cast<std::size_t>(best)];
-    std::copy(chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(n), dest + 1);
 }
-
-// Owns a deflate stream for its lifetime.
-struct Deflater {
-    z_stream z{};
-    Deflater() {
-        // Level 1: any level but 0 gives the run-length strategy the same output.
-        if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
-            throw std::runtime_error("zlib cannot start compressing.");
-    }
-    ~Deflater() { deflateEnd(&z); }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-};
 
 }  // namespace
 
@@ -163,39 +221,26 @@ void EncodePng(const Canvas& canvas, ByteSink& out) {
     PutChunk(out, "IHDR", reinterpret_cast<const unsigned char*>(ihdr.data()), ihdr.size());
 
     const std::size_t n = static_cast<std::size_t>(canvas.width) * 3;
-    std::vector<std::uint8_t> filtered(n + 1), zero(n, 0);
-    std::array<std::vector<std::uint8_t>, 5> trial;
-    for (auto& t : trial) t.resize(n);
-    std::vector<unsigned char> chunk(kPngChunkSize);
-
-    Deflater deflater;
-    z_stream& z = deflater.z;
-    z.next_out = chunk.data();
-    z.avail_out = static_cast<uInt>(chunk.size());
-    auto flush_chunk = [&] {
-        const std::size_t used = chunk.size() - z.avail_out;
-        if (used) PutChunk(out, "IDAT", chunk.data(), used);
-        z.next_out = chunk.data();
-        z.avail_out = static_cast<uInt>(chunk.size());
+    const std::vector<std::uint8_t> zero(n, 0);
+    // Filtered rows repeat the byte or the pixel before them; repeats of the
+    // row above, tried too, cost more in distance codes than they saved.
+    // One deflater per thread, kept: its 400 KB of buffers made afresh for
+    // every picture came from the system each time, a page fault per 4 KB.
+    thread_local RowDeflater deflater({1, 3});
+    deflater.Reset();
+    auto put_chunks = [&](std::size_t keep) {
+        while (deflater.output().size() > keep) {
+            const std::size_t size = std::min(deflater.output().size(), kPngChunkSize);
+            PutChunk(out, "IDAT", deflater.output().data(), size);
+            deflater.DropOutput(size);
+        }
     };
-    for (int y = 0; y <= canvas.height; ++y) {
-        const bool last = y == canvas.height;
-        if (!last) {
-            FilterRow(canvas.Row(y), y ? canvas.Row(y - 1) : zero.data(), n, filtered.data(), trial);
-            z.next_in = filtered.data();
-            z.avail_in = static_cast<uInt>(filtered.size());
-        }
-        for (;;) {
-            const int status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-            if (status == Z_STREAM_ERROR) throw std::runtime_error("zlib failed while compressing a picture.");
-            if (z.avail_out == 0) {
-                flush_chunk();
-                continue;
-            }
-            if (last ? status == Z_STREAM_END : z.avail_in == 0) break;
-        }
+    for (int y = 0; y < canvas.height; ++y) {
+        FilterRow(canvas.Row(y), y ? canvas.Row(y - 1) : zero.data(), n, deflater.Next(n + 1));
+        put_chunks(kPngChunkSize - 1);  // whole chunks only, until the end
     }
-    flush_chunk();
+    deflater.Finish();
+    put_chunks(0);
     PutChunk(out, "IEND", nullptr, 0);
 }
 

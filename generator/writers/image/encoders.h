@@ -13,14 +13,15 @@ namespace quill {
 void EncodeBmp(const Canvas& canvas, ByteSink& out);
 
 // PNG: truecolour RGB, 8 bits per channel, no alpha, no transparent colour,
-// not interlaced; chunks IHDR, IDAT (one zlib stream, cut into chunks of at
-// most kPngChunkSize bytes) and IEND. Each row gets the filter whose output
-// has the smallest sum of absolute values, as libpng chooses.
-// Throws std::runtime_error if zlib fails (it does not for valid input).
+// not interlaced; chunks IHDR, IDAT (one zlib stream, cut into chunks of
+// kPngChunkSize bytes, the last one shorter) and IEND. Each row gets the
+// filter whose output has the smallest sum of absolute values, as libpng
+// chooses.
 inline constexpr std::size_t kPngChunkSize = 1 << 16;
-// The filtered rows are compressed with zlib's run-length strategy (Z_RLE):
-// 1.5 times as fast as level 4 for 12% more bytes, a small share of an
-// exercise that is mostly bitmaps (bench/bench_pictures).
+// The filtered rows are compressed by RowDeflater (deflate.h), which looks
+// for repeats of the previous byte and the previous pixel only: with the
+// filters summed in one pass, 2.7 times as fast as zlib's run-length
+// strategy was, for 4% fewer bytes (bench/bench_pictures, Encode/png).
 void EncodePng(const Canvas& canvas, ByteSink& out);
 
 // Baseline JFIF JPEG, Y Cb Cr with 4:2:0 chroma subsampling up to quality

@@ -1,14 +1,17 @@
 #include "writes_behind.h"
 
+#include "core/files.h"
+
 #include <system_error>
 #include <utility>
 
 namespace quill {
 
 namespace {
-// Enough to keep the thread busy; few enough that a failure ends the run
+// Enough to keep the threads busy; few enough that a failure ends the run
 // close to where it happened.
 constexpr std::size_t kMostQueued = 8;
+constexpr int kWriters = 2;
 }  // namespace
 
 WritesBehind::~WritesBehind() {
@@ -17,7 +20,7 @@ WritesBehind::~WritesBehind() {
         stop_ = true;
     }
     changed_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    for (std::thread& worker : workers_) worker.join();
 }
 
 void WritesBehind::Queue(std::unique_ptr<FileSink> file, std::string_view bytes, std::uint32_t crc,
@@ -35,21 +38,25 @@ void WritesBehind::Queue(std::unique_ptr<FileSink> file, std::string_view bytes,
     {
         std::unique_lock lock(mutex_);
         rethrow_failure(lock);
-        if (!worker_.joinable()) {
+        if (workers_.empty()) {
             try {
-                worker_ = std::thread([this] { Work(); });
+                workers_.reserve(kWriters);
+                for (int i = 0; i < kWriters; ++i) workers_.emplace_back([this] { Work(); });
             } catch (const std::system_error&) {
-                lock.unlock();
-                try {
-                    file->Write(bytes, crc);
-                    file->Close();
-                } catch (...) {
-                    file->Discard();
-                    throw;
-                }
-                if (sums) (*sums)[path] = {bytes.size(), crc};
-                return;
+                // One thread is enough; none, and the file is written now.
             }
+        }
+        if (workers_.empty()) {
+            lock.unlock();
+            try {
+                file->Write(bytes, crc);
+                file->Close();
+            } catch (...) {
+                file->Discard();
+                throw;
+            }
+            if (sums) (*sums)[path] = {bytes.size(), crc};
+            return;
         }
         changed_.wait(lock, [&] { return queue_.size() < kMostQueued || failure_; });
         rethrow_failure(lock);
@@ -57,23 +64,30 @@ void WritesBehind::Queue(std::unique_ptr<FileSink> file, std::string_view bytes,
             sums_ = sums;
             (*sums)[path] = {bytes.size(), crc};
         }
-        queue_.push_back({std::move(file), bytes, crc, std::move(owner)});
+        queue_.push_back({++queued_, std::move(file), bytes, crc, std::move(owner)});
     }
     changed_.notify_all();
 }
 
 void WritesBehind::Finish() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return queue_.empty() && !busy_; });
+    changed_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
     RethrowFailure(lock);
 }
 
 void WritesBehind::RethrowFailure(std::unique_lock<std::mutex>& lock) {
     if (!failure_) return;
-    // The thread removes every file queued after the failed one.
-    changed_.wait(lock, [&] { return queue_.empty() && !busy_; });
+    // The threads remove what is still queued; what the other thread
+    // finished after the failed file goes here.
+    changed_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
+    for (const auto& [number, path] : written_)
+        if (number > failed_number_) {
+            RemoveFile(path);
+            lost_.emplace_back(number, path);
+        }
+    written_.clear();
     if (sums_)
-        for (const std::string& path : lost_) sums_->erase(path);
+        for (const auto& [number, path] : lost_) sums_->erase(path);
     lost_.clear();
     std::rethrow_exception(failure_);
 }
@@ -88,8 +102,8 @@ void WritesBehind::Work() {
             if (queue_.empty()) return;
             job = std::move(queue_.front());
             queue_.pop_front();
-            busy_ = true;
-            drop = failure_ != nullptr;
+            ++busy_;
+            drop = failure_ && job.number > failed_number_;
         }
         changed_.notify_all();  // room in the queue
         std::exception_ptr failed;
@@ -106,9 +120,14 @@ void WritesBehind::Work() {
         }
         {
             std::lock_guard lock(mutex_);
-            if (drop || failed) lost_.push_back(job.file->Path());
-            if (failed) failure_ = failed;
-            busy_ = false;
+            if (drop || failed) lost_.emplace_back(job.number, job.file->Path());
+            else written_.emplace_back(job.number, job.file->Path());
+            // The first failure in the order queued is the one the run ends with.
+            if (failed && (!failure_ || job.number < failed_number_)) {
+                failure_ = failed;
+                failed_number_ = job.number;
+            }
+            --busy_;
         }
         changed_.notify_all();
     }

@@ -1,12 +1,12 @@
 // Files whose bytes the run keeps anyway (the decoy pictures: some 120 MB of
-// bitmaps in a default exercise), written by a thread of their own, so that
-// copying them into the system goes on beside the run's next files instead
-// of leaving the second core idle at the end of a run.
+// bitmaps in a default exercise), written by two threads of their own, so
+// that copying them into the system goes on beside the run's next files and
+// on both cores, instead of one core copying alone at the end of a run.
 //
 // The caller creates each file, so a path that cannot be made fails where it
 // always did. A write that fails (a full disk) ends the run at the next
 // Queue() or at Finish(), with its error; the files queued after it are
-// removed, as if the run had ended at the failed one.
+// removed, written or not, as if the run had ended at the failed one.
 #pragma once
 
 #include "writers/sink.h"
@@ -47,24 +47,29 @@ public:
 
 private:
     struct Job {
+        std::uint64_t number = 0;  // in the order queued
         std::unique_ptr<FileSink> file;
         std::string_view bytes;
         std::uint32_t crc = 0;
         std::shared_ptr<const void> owner;
     };
-    void Work();  // the writing thread
+    void Work();  // a writing thread
     // Throws the failure, if any, once the files after it are removed.
     void RethrowFailure(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> queue_;
-    bool busy_ = false;        // the thread is writing a job taken off the queue
+    std::uint64_t queued_ = 0;  // files queued so far
+    int busy_ = 0;              // threads writing a job taken off the queue
     bool stop_ = false;
     std::exception_ptr failure_;
-    std::vector<std::string> lost_;  // paths of the failed file and of those removed after it
+    std::uint64_t failed_number_ = 0;
+    // Files written, and files removed or failed, by their numbers; looked
+    // at only after a failure.
+    std::vector<std::pair<std::uint64_t, std::string>> written_, lost_;
     FileSums* sums_ = nullptr;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace quill

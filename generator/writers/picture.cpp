@@ -173,17 +173,53 @@ const Canvas& PictureCache::Background(int number) {
     return Get(backgrounds_.at(static_cast<std::size_t>(number)), [&] { return DrawBackground(number); });
 }
 
+PictureCache::DecoySet PictureCache::MakeDecoySet(int number) {
+    const Canvas decoy = PaintPicture(FragmentRequest{}, Background(number), credit_);
+    DecoySet encoded;
+    for (PictureFormat each : {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg}) {
+        const auto i = static_cast<std::size_t>(each);
+        encoded.bytes[i] = Encoded(decoy, each);
+        encoded.crc[i] = Crc32(encoded.bytes[i]);
+    }
+    return encoded;
+}
+
 const PictureCache::DecoySet& PictureCache::Decoys(int number) {
-    return Get(decoys_.at(static_cast<std::size_t>(number)), [&] {
-        const Canvas decoy = PaintPicture(FragmentRequest{}, Background(number), credit_);
-        DecoySet encoded;
-        for (PictureFormat each : {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg}) {
-            const auto i = static_cast<std::size_t>(each);
-            encoded.bytes[i] = Encoded(decoy, each);
-            encoded.crc[i] = Crc32(encoded.bytes[i]);
+    auto& slot = decoys_.at(static_cast<std::size_t>(number));
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (slot.state != Slot<DecoySet>::kMaking) break;
         }
-        return encoded;
-    });
+        if (!MakeAnUnbegunDecoySet()) break;
+    }
+    return Get(slot, [&] { return MakeDecoySet(number); });
+}
+
+bool PictureCache::MakeAnUnbegunDecoySet() {
+    std::unique_lock lock(mutex_);
+    // The preparing thread goes up from the first; this goes down from the last.
+    int number = kBackgroundCount - 1;
+    while (number >= 0 && decoys_[static_cast<std::size_t>(number)].state != Slot<DecoySet>::kEmpty) --number;
+    if (number < 0) return false;
+    auto& slot = decoys_[static_cast<std::size_t>(number)];
+    slot.state = Slot<DecoySet>::kMaking;
+    lock.unlock();
+    DecoySet made;
+    try {
+        made = MakeDecoySet(number);
+    } catch (...) {
+        // Whoever needs this set meets the error again.
+        lock.lock();
+        slot.state = Slot<DecoySet>::kEmpty;
+        changed_.notify_all();
+        return false;
+    }
+    lock.lock();
+    slot.value = std::move(made);
+    slot.state = Slot<DecoySet>::kReady;
+    changed_.notify_all();
+    return true;
 }
 
 std::string_view PictureCache::Decoy(int number, PictureFormat format) {

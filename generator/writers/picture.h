@@ -79,7 +79,13 @@ private:
         std::array<PictureString, 3> bytes;
         std::array<std::uint32_t, 3> crc;
     };
-    const DecoySet& Decoys(int number);  // made on first use
+    // Made on first use. While another thread makes it, the caller makes
+    // one nobody has begun, rather than wait idle.
+    const DecoySet& Decoys(int number);
+    DecoySet MakeDecoySet(int number);  // paints and encodes, caching nothing
+    // Makes the set of the highest-numbered background nobody has begun;
+    // false when there is none.
+    bool MakeAnUnbegunDecoySet();
     std::array<Slot<DecoySet>, kBackgroundCount> decoys_;
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -1,11 +1,13 @@
 #include "encoders.h"
 
 #include "deflate.h"
+#include "picture_memory.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,9 +226,10 @@ void EncodePng(const Canvas& canvas, ByteSink& out) {
     const std::vector<std::uint8_t> zero(n, 0);
     // Filtered rows repeat the byte or the pixel before them; repeats of the
     // row above, tried too, cost more in distance codes than they saved.
-    // One deflater per thread, kept: its 400 KB of buffers made afresh for
-    // every picture came from the system each time, a page fault per 4 KB.
-    thread_local RowDeflater deflater({1, 3});
+    // A deflater kept for the next picture: its 400 KB of buffers made afresh
+    // for every picture came from the system each time, a page fault per 4 KB.
+    KeptForNext<RowDeflater> kept([] { return std::make_unique<RowDeflater>(std::vector<std::size_t>{1, 3}); });
+    RowDeflater& deflater = *kept;
     deflater.Reset();
     auto put_chunks = [&](std::size_t keep) {
         while (deflater.output().size() > keep) {

@@ -7,12 +7,14 @@
 // where SSE2 is there, and gathering bits in a 64-bit word and the file in a
 // buffer of its own that goes to the sink in one piece.
 #include "encoders.h"
+#include "picture_memory.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -356,14 +358,13 @@ struct Rows {
     float* Row(std::size_t row) const { return values + row * stride; }
 };
 
-// A thread's working memory (float planes, the file's bytes), kept for its
-// next picture: fresh memory costs a page fault per 4 KB at its first use,
-// some 70 for a 1000 x 500 picture, a tenth of its encoding.
+// Working memory (float planes, the file's bytes), kept for the next
+// picture: fresh memory costs a page fault per 4 KB at its first use, some
+// 70 for a 1000 x 500 picture, a tenth of its encoding.
 struct Scratch {
     std::vector<float> planes;
     std::vector<std::uint8_t> bytes;
 };
-thread_local Scratch scratch;
 
 // Converts the `width` pixels of `rgb` to Y Cb Cr as the reference does, in
 // float, each product and sum in its order, and repeats the last pixel's
@@ -497,6 +498,8 @@ void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality) {
     if (canvas.width <= 0 || canvas.height <= 0 || canvas.rgb.empty())
         throw std::runtime_error("A picture cannot be encoded as JPEG.");
     const Tables tables = MakeTables(quality);
+    KeptForNext<Scratch> kept([] { return std::make_unique<Scratch>(); });
+    Scratch& scratch = *kept;
     BitWriter writer(out, scratch.bytes);
     WriteHeaders(writer, tables, canvas.width, canvas.height);
 

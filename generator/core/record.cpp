@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace quill {
 
@@ -187,6 +188,45 @@ std::uint32_t PhrasesCrc32(const Lines& phrases) {
     return Crc32Of(joined);
 }
 
+namespace {
+
+// The entries of a run that wrote every file it meant to, from what it knows
+// it made: its folders and the files it summed. Walking the folder instead
+// costs a directory listing per folder, a tenth of a run under Wine. Null
+// after a failed write (a file the run could not finish may still be on
+// disk: only the folder tells) or for a path outside the exercise folder.
+std::optional<std::vector<RecordEntry>> MadeEntries(const Generator& g) {
+    if (g.files_failed > 0) return std::nullopt;
+    const std::string root = WithDelim(g.Quill);
+    const auto relative = [&](const std::string& path) -> std::optional<std::string> {
+        if (path.size() <= root.size() || path.compare(0, root.size(), root) != 0) return std::nullopt;
+        std::string rel = path.substr(root.size());
+        for (char& c : rel)
+            if (c == kDelim) c = '/';
+        return rel;
+    };
+    std::vector<RecordEntry> entries;
+    entries.reserve(g.SLDirs.size() + g.sums.size());
+    std::unordered_set<std::string> folders;
+    for (const std::string& folder : g.SLDirs) {
+        std::optional<std::string> rel = relative(folder);
+        if (!rel) return std::nullopt;
+        folders.insert(*rel);
+        entries.push_back({std::move(*rel), true, 0, 0});
+    }
+    for (const auto& [path, sum] : g.sums) {
+        std::optional<std::string> rel = relative(path);
+        if (!rel) return std::nullopt;
+        const size_t slash = rel->rfind('/');
+        if (slash != std::string::npos && !folders.count(rel->substr(0, slash))) return std::nullopt;
+        entries.push_back({std::move(*rel), false, sum.size, sum.crc});
+    }
+    std::sort(entries.begin(), entries.end(), [](const RecordEntry& a, const RecordEntry& b) { return a.path < b.path; });
+    return entries;
+}
+
+}  // namespace
+
 ExerciseRecord MakeRecord(const Generator& g) {
     ExerciseRecord r;
     r.code = g.variant_code;
@@ -199,6 +239,10 @@ ExerciseRecord MakeRecord(const Generator& g) {
     r.dir_names = g.settings.dir_names;
     r.file_names = g.settings.file_names;
     r.phrases_crc = PhrasesCrc32(g.settings.phrases);
+    if (std::optional<std::vector<RecordEntry>> made = MadeEntries(g)) {
+        r.entries = std::move(*made);
+        return r;
+    }
     for (const WalkItem& item : WalkFolder(g.Quill)) {
         if (item.path == kRecordName || item.kind == WalkItem::Kind::Other) continue;
         RecordEntry e;

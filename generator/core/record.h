@@ -71,9 +71,11 @@ std::string RecordText(const ExerciseRecord& record);
 ExerciseRecord ParseRecord(std::string_view text);
 
 // The record of the exercise that g has just made in g.Quill: the settings
-// from g, the entries from the folder on disk (every one but the record
-// itself) with the size and checksum the run took as it wrote each file
-// (g.sums); a file the run did not write is read back for them.
+// from g, and every folder and file but the record itself with the size and
+// checksum the run took as it wrote each file (g.sums). The entries are what
+// the run made (g.SLDirs, g.sums) when every file was written; after a failed
+// write they come from the folder on disk, and a file the run did not write
+// is read back for them.
 ExerciseRecord MakeRecord(const Generator& g);
 
 // Writes the record into its folder (replacing an older one) and hides it.

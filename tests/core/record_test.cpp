@@ -15,44 +15,69 @@ namespace {
 using test::RecordingUi;
 using test::TempDir;
 
+// The record is made from what the run knows it wrote, not read from the
+// disk: compared here with what is on disk, for programs of both systems.
 TEST(Record, ARunRecordsEveryFolderAndFileWithItsChecksumAndNoPhrase) {
+    for (const Target target : {Target::Windows, Target::Linux}) {
+        SCOPED_TRACE(target == Target::Linux ? "Linux programs" : "Windows programs");
+        TempDir dir;
+        RecordingUi ui;
+        Generator g(ui, 5);
+        g.settings.target = target;
+        ASSERT_EQ(RunOneClick(g, dir / "ex"), RunOutcome::Finished) << ui.Log();
+        const std::optional<ExerciseRecord> record = ReadRecord(dir / "ex");
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->code, 5u);
+        EXPECT_EQ(record->folder, WithDelim(dir / "ex"));
+        EXPECT_EQ(record->width, 7);
+        EXPECT_EQ(record->depth, 4);
+        EXPECT_EQ(record->dir_names, g.settings.dir_names);
+        EXPECT_EQ(record->phrases_crc, PhrasesCrc32(g.settings.phrases));
+
+        size_t on_disk = 0;
+        for (const WalkItem& item : WalkFolder(dir / "ex")) {
+            if (item.path == kRecordName) continue;
+            ++on_disk;
+            const RecordEntry* e = record->Find(item.path);
+            ASSERT_NE(e, nullptr) << item.path;
+            EXPECT_EQ(e->folder, item.kind == WalkItem::Kind::Folder) << item.path;
+            if (e->folder) continue;
+            const std::string bytes = ReadFile(JoinRelative(dir / "ex", item.path));
+            EXPECT_EQ(e->size, bytes.size()) << item.path;
+            EXPECT_EQ(e->crc, Crc32Of(bytes)) << item.path;
+        }
+        EXPECT_EQ(on_disk, record->entries.size());  // and nothing that is not there
+
+        // Nothing in it tells a pupil a fragment or which files are chain files.
+        const std::string text = ReadFile(WithDelim(dir / "ex") + kRecordName);
+        for (const std::string& phrase : g.settings.phrases)
+            for (const std::string& piece : Split(phrase, '|'))
+                if (Trim(piece).size() > 3) {
+                    EXPECT_EQ(text.find(Trim(piece)), std::string::npos) << piece;
+                }
+        EXPECT_EQ(text.find("НАЧАЛО"), std::string::npos);
+        EXPECT_EQ(ParseRecord(text).entries.size(), record->entries.size());
+        EXPECT_EQ(RecordText(ParseRecord(text)), text);
+    }
+}
+
+// After a failed write the run cannot tell what its unfinished file left:
+// the record then lists the folder as it is, files read back for their sums.
+TEST(Record, AfterAFailedWriteTheRecordListsWhatIsOnDisk) {
     TempDir dir;
     RecordingUi ui;
     Generator g(ui, 5);
-    ASSERT_EQ(RunOneClick(g, dir / "ex"), RunOutcome::Finished) << ui.Log();
-    const std::optional<ExerciseRecord> record = ReadRecord(dir / "ex");
-    ASSERT_TRUE(record);
-    EXPECT_EQ(record->code, 5u);
-    EXPECT_EQ(record->folder, WithDelim(dir / "ex"));
-    EXPECT_EQ(record->width, 7);
-    EXPECT_EQ(record->depth, 4);
-    EXPECT_EQ(record->dir_names, g.settings.dir_names);
-    EXPECT_EQ(record->phrases_crc, PhrasesCrc32(g.settings.phrases));
-
-    size_t files = 0;
-    for (const WalkItem& item : WalkFolder(dir / "ex")) {
-        if (item.path == kRecordName) continue;
-        const RecordEntry* e = record->Find(item.path);
-        ASSERT_NE(e, nullptr) << item.path;
-        EXPECT_EQ(e->folder, item.kind == WalkItem::Kind::Folder) << item.path;
-        if (e->folder) continue;
-        ++files;
-        const std::string bytes = ReadFile(JoinRelative(dir / "ex", item.path));
-        EXPECT_EQ(e->size, bytes.size()) << item.path;
-        EXPECT_EQ(e->crc, Crc32Of(bytes)) << item.path;
-    }
-    EXPECT_EQ(files + g.SLDirs.size(), record->entries.size());
-
-    // Nothing in it tells a pupil a fragment or which files are chain files.
-    const std::string text = ReadFile(WithDelim(dir / "ex") + kRecordName);
-    for (const std::string& phrase : g.settings.phrases)
-        for (const std::string& piece : Split(phrase, '|'))
-            if (Trim(piece).size() > 3) {
-                EXPECT_EQ(text.find(Trim(piece)), std::string::npos) << piece;
-            }
-    EXPECT_EQ(text.find("НАЧАЛО"), std::string::npos);
-    EXPECT_EQ(ParseRecord(text).entries.size(), record->entries.size());
-    EXPECT_EQ(RecordText(ParseRecord(text)), text);
+    g.Quill = WithDelim(dir.path());
+    ASSERT_TRUE(CreateFolder(dir / "a"));
+    WriteWholeFile(JoinRelative(dir.path(), "a/left.txt"), "half a file");
+    g.files_failed = 1;
+    const ExerciseRecord record = MakeRecord(g);
+    ASSERT_EQ(record.entries.size(), 2u);
+    EXPECT_EQ(record.entries[0].path, "a");
+    EXPECT_TRUE(record.entries[0].folder);
+    EXPECT_EQ(record.entries[1].path, "a/left.txt");
+    EXPECT_EQ(record.entries[1].size, 11u);
+    EXPECT_EQ(record.entries[1].crc, Crc32Of("half a file"));
 }
 
 TEST(Record, CrcIsZlibs) {

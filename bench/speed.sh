@@ -5,8 +5,10 @@
 #  - CPU time and peak memory of one native run (/usr/bin/time -v);
 #  - under wine64: quillgen-cli.exe against `xcopy /e /i /q` of the finished
 #    folder in the same prefix;
-#  - under wine64: the window's one-click run against quillgen-cli.exe (the
-#    run as window_driver.exe times it, from "Да" to "ГОТОВО!");
+#  - under wine64: the window's one-click run against quillgen-cli.exe's,
+#    each from its log: the window's from "Да" to "ГОТОВО!" as
+#    window_driver.exe sees it, the command line's from its first line
+#    ("Лог...") to "ГОТОВО!" as they reach a pipe (it flushes every line);
 #  - the size of the shipped 32-bit quillgen.exe.
 #   bench/speed.sh [ROUNDS]      (default 9)
 # Uses what is built: build/bin/quillgen-cli (preset release),
@@ -98,7 +100,20 @@ if [[ -f $win_dir/quillgen-cli.exe ]]; then
     for _ in $(seq 1 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
     export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
     cp "$driver" "$WINEPREFIX/drive_c/"
-    window=() cli_runs=()
+    window=() cli_runs=() whole=()
+    # Seconds from the command line's first log line to "ГОТОВО!", as they
+    # come out of the pipe; nothing when "ГОТОВО!" never comes.
+    log_run_time() {
+      local line first=
+      while IFS= read -r line; do
+        [[ -z $first ]] && first=$EPOCHREALTIME
+        if [[ ${line%$'\r'} == "ГОТОВО!" ]]; then
+          awk -v a="$first" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f", b - a }'
+          cat >/dev/null
+          return
+        fi
+      done
+    }
     # Each window run ends with the window closing itself 10 s later: fewer rounds.
     window_rounds=$((rounds < 5 ? rounds : 5))
     for ((i = 1; i <= window_rounds; i++)); do
@@ -111,19 +126,15 @@ if [[ -f $win_dir/quillgen-cli.exe ]]; then
              tr -d '\r' | grep '^run time:' || true)
       wait "$pid" || true
       [[ -n $line ]] && window+=("$(echo "$line" | awk '{ print $3 }')")
-      t=$(now); wine 'C:\quillgen-cli.exe' --yes 'C:\quill-speed\ex2' >/dev/null 2>&1; cli_runs+=("$(since "$t")")
+      t=$(now)
+      run=$(wine 'C:\quillgen-cli.exe' --yes 'C:\quill-speed\ex2' 2>/dev/null | log_run_time)
+      whole+=("$(since "$t")")
+      [[ -n $run ]] && cli_runs+=("$run")
     done
-    # The window's figure starts at "Да", after Wine has started the program:
-    # the command line's is given with and without Wine's start (--help).
-    start=()
-    for ((i = 1; i <= window_rounds; i++)); do
-      t=$(now); wine 'C:\quillgen-cli.exe' --help >/dev/null 2>&1; start+=("$(since "$t")")
-    done
-    if ((${#window[@]})); then
-      w=$(median "${window[@]}") c=$(median "${cli_runs[@]}") s=$(median "${start[@]}")
-      run=$(awk -v c="$c" -v s="$s" 'BEGIN { printf "%.4f", c - s }')
-      echo "wine64 window: one-click run ${w} s; quillgen-cli.exe ${c} s, of which Wine's start ${s} s, so its run ${run} s;" \
-           "ratio $(ratio "$w" "$run") (${#window[@]} of $window_rounds runs, random seeds on both sides)"
+    if ((${#window[@]} && ${#cli_runs[@]})); then
+      w=$(median "${window[@]}") c=$(median "${cli_runs[@]}") p=$(median "${whole[@]}")
+      echo "wine64 window: one-click run ${w} s; quillgen-cli.exe's run ${c} s (its process ${p} s with Wine's start);" \
+           "ratio $(ratio "$w" "$c") (${#window[@]} of $window_rounds runs, random seeds on both sides)"
     else
       echo "wine64 window: no run time from window_driver.exe"
     fi

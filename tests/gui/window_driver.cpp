@@ -66,13 +66,13 @@ std::wstring ClassOf(HWND hwnd) {
     return name;
 }
 
-// Waits up to `seconds` for `done` to hold, checking every 100 ms.
+// Waits up to `seconds` for `done` to hold, checking every `poll_ms`.
 template <typename F>
-bool WaitFor(double seconds, F done) {
+bool WaitFor(double seconds, F done, int poll_ms = 100) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (Clock::now() < end) {
         if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
     }
     return done();
 }
@@ -267,8 +267,14 @@ int Run(HWND window, const std::string& folder, const std::string& marker, const
           "the question names the folder");
     PressDialogButton(question, IDYES);
     const auto started = Clock::now();
-    const bool finished = WaitFor(600, [&] { return LogHas(window, "ГОТОВО!"); });
+    // The run ends when the run button is enabled again, right after the
+    // log's last lines. Its state is looked at often (the run time printed
+    // is a benchmark's figure) and cheaply: reading the log this often would
+    // slow the window's run.
+    const HWND run_button = Control(window, ids::kSimple);
+    WaitFor(600, [&] { return IsWindowEnabled(run_button) != FALSE; }, 10);
     const auto done = Clock::now();
+    const bool finished = LogHas(window, "ГОТОВО!");
     Check(finished, "the log reaches ГОТОВО!");
     std::printf("run time: %.2f s\n", std::chrono::duration<double>(done - started).count());
     WriteUtf8File(marker, "done\n");  // the test script takes its screenshot now

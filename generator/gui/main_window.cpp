@@ -699,7 +699,19 @@ void MainWindow::ShowError(const std::string& text) {
 }
 
 void MainWindow::OpenFolderOf(const std::string& path) {
-    ShellExecuteW(hwnd_, nullptr, Widen(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // On a thread of its own: starting the file manager kept the window's
+    // thread 35 to 45 ms under Wine, with "ГОТОВО!" written but the buttons
+    // still disabled. Nothing waits for it; it ends with the shell's answer.
+    const auto open = [folder = Widen(path)] {
+        const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        ShellExecuteW(nullptr, nullptr, folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        if (SUCCEEDED(com)) CoUninitialize();
+    };
+    try {
+        std::thread(open).detach();
+    } catch (const std::system_error&) {
+        open();  // no thread to spare: the window waits instead
+    }
 }
 
 int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM, LPARAM data) {

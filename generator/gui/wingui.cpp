@@ -174,9 +174,15 @@ void Edit::Append(std::string_view utf8) {
     const std::wstring text = Widen(utf8);
     GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
     const LRESULT end = SendMessageW(hwnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
+    // Drawn once, when the window next paints: a rich edit otherwise draws
+    // after the new text and again after the scroll, which under Wine took
+    // 40 to 75 ms of the window's thread per batch of the log.
+    SendMessageW(hwnd, WM_SETREDRAW, FALSE, 0);
     SendMessageW(hwnd, EM_SETSEL, static_cast<WPARAM>(end), end);
     SendMessageW(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(hwnd, WM_VSCROLL, SB_BOTTOM, 0);
+    SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
 }
 
 void Label::Create(const LabelCreateArgs& args) {

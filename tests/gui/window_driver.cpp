@@ -308,6 +308,10 @@ int Run(HWND window, const std::string& folder, const std::string& marker, const
           "every file the log counts is on disk, and no other");
     Check(!FileExists(Widen(folder + "\\Задание.txt")) && !FileExists(Widen(folder + "\\Ответы.txt")),
           "no task or answer text in the exercise");
+    // The file manager shows the folder in a window named after it.
+    const std::wstring leaf = Widen(folder.substr(folder.find_last_of('\\') + 1));
+    Check(WaitFor(10, [&] { return FindWindowW(nullptr, leaf.c_str()) != nullptr; }),
+          "the exercise folder is opened in a window of its own");
 
     const bool closed = WaitFor(30, [&] { return !IsWindow(window); });
     const double after = std::chrono::duration<double>(Clock::now() - done).count();

@@ -1,8 +1,11 @@
 #include "writers/document/zip.h"
 
+#include "writers/kept_for_next.h"
+
 #include <zlib.h>
 
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace quill::document {
@@ -22,10 +25,24 @@ void Put32(std::string& out, std::uint32_t v) {
     Put16(out, v >> 16);
 }
 
-std::string Deflate(std::string_view bytes) {
+// A raw deflate stream kept from entry to entry: a new one takes some 270 KB
+// of fresh memory (window and hash tables) to zero and fault in, more than
+// deflating a small entry costs. Reset, it deflates as a new one would.
+struct RawDeflate {
     z_stream z{};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2 failed");
+    RawDeflate() {
+        if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("deflateInit2 failed");
+    }
+    ~RawDeflate() { deflateEnd(&z); }
+    RawDeflate(const RawDeflate&) = delete;
+    RawDeflate& operator=(const RawDeflate&) = delete;
+};
+
+std::string Deflate(std::string_view bytes) {
+    KeptForNext<RawDeflate> kept([] { return std::make_unique<RawDeflate>(); });
+    z_stream& z = kept->z;
+    if (deflateReset(&z) != Z_OK) throw std::runtime_error("deflateReset failed");
     std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     z.avail_in = static_cast<uInt>(bytes.size());
@@ -33,7 +50,6 @@ std::string Deflate(std::string_view bytes) {
     z.avail_out = static_cast<uInt>(out.size());
     const int rc = deflate(&z, Z_FINISH);
     out.resize(z.total_out);
-    deflateEnd(&z);
     if (rc != Z_STREAM_END) throw std::runtime_error("deflate failed");
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "deflate.h"
 #include "picture_memory.h"
+#include "writers/kept_for_next.h"
 
 #include <zlib.h>
 

@@ -8,6 +8,7 @@
 // buffer of its own that goes to the sink in one piece.
 #include "encoders.h"
 #include "picture_memory.h"
+#include "writers/kept_for_next.h"
 
 #include <algorithm>
 #include <array>

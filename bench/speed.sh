@@ -122,10 +122,16 @@ if [[ -f $win_dir/quillgen-cli.exe ]]; then
       wine 'C:\quillgen.exe' >/dev/null 2>&1 &
       pid=$!
       for _ in $(seq 1 100); do xdotool search --name '^Quill$' >/dev/null 2>&1 && break; sleep 0.2; done
-      line=$(wine 'C:\window_driver.exe' run 'C:\quill-speed\ex' 'C:\quill-speed\marker' 'C:\quill-speed\log.txt' 2>/dev/null |
-             tr -d '\r' | grep '^run time:' || true)
+      wine 'C:\window_driver.exe' run 'C:\quill-speed\ex' 'C:\quill-speed\marker' 'C:\quill-speed\log.txt' 2>&1 |
+        tr -d '\r' >"$work/driver.txt" || true
       wait "$pid" || true
-      [[ -n $line ]] && window+=("$(echo "$line" | awk '{ print $3 }')")
+      line=$(grep '^run time:' "$work/driver.txt" || true)
+      if [[ -n $line ]]; then
+        window+=("$(echo "$line" | awk '{ print $3 }')")
+      else
+        echo "wine64 window: round $i gave no run time; the driver said:"
+        grep -v '^ok:' "$work/driver.txt" | tail -5 | sed 's/^/  /'
+      fi
       t=$(now)
       run=$(wine 'C:\quillgen-cli.exe' --yes 'C:\quill-speed\ex2' 2>/dev/null | log_run_time)
       whole+=("$(since "$t")")

@@ -18,7 +18,12 @@ using test::TempDir;
 // The record is made from what the run knows it wrote, not read from the
 // disk: compared here with what is on disk, for programs of both systems.
 TEST(Record, ARunRecordsEveryFolderAndFileWithItsChecksumAndNoPhrase) {
-    for (const Target target : {Target::Windows, Target::Linux}) {
+#ifdef _WIN32
+    const Target targets[] = {Target::Windows};  // a Windows build makes no Linux programs
+#else
+    const Target targets[] = {Target::Windows, Target::Linux};
+#endif
+    for (const Target target : targets) {
         SCOPED_TRACE(target == Target::Linux ? "Linux programs" : "Windows programs");
         TempDir dir;
         RecordingUi ui;

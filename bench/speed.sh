@@ -79,6 +79,12 @@ if [[ -f $win_dir/quillgen-cli.exe ]]; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
     /usr/lib/wine/wineserver64 -w
   fi
+  # The display comes first: a server whose first programs ran without one
+  # showed no window to the window rows.
+  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
   /usr/lib/wine/wineserver64 -p
   drive_c=$WINEPREFIX/drive_c/quill-speed
   cp "$win_dir/quillgen-cli.exe" "$win_dir/quillgen.exe" "$WINEPREFIX/drive_c/"
@@ -94,11 +100,6 @@ if [[ -f $win_dir/quillgen-cli.exe ]]; then
   echo "wine64: quillgen-cli.exe ${g} s, xcopy /e /i /q ${c} s, ratio $(ratio "$g" "$c") (medians of $rounds, wine's start included in both)"
 
   if [[ -f $driver && -f $win_dir/quillgen.exe ]]; then
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-    export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
     cp "$driver" "$WINEPREFIX/drive_c/"
     window=() cli_runs=() whole=()
     # Seconds from the command line's first log line to "ГОТОВО!", as they

@@ -176,13 +176,17 @@ void Edit::Append(std::string_view utf8) {
     const LRESULT end = SendMessageW(hwnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
     // Drawn once, when the window next paints: a rich edit otherwise draws
     // after the new text and again after the scroll, which under Wine took
-    // 40 to 75 ms of the window's thread per batch of the log.
-    SendMessageW(hwnd, WM_SETREDRAW, FALSE, 0);
+    // 40 to 75 ms of the window's thread per batch of the log. (Turning
+    // drawing back on shows a control, so a hidden one is left as it is.)
+    const bool shown = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (shown) SendMessageW(hwnd, WM_SETREDRAW, FALSE, 0);
     SendMessageW(hwnd, EM_SETSEL, static_cast<WPARAM>(end), end);
     SendMessageW(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(hwnd, WM_VSCROLL, SB_BOTTOM, 0);
-    SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+    if (shown) {
+        SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+    }
 }
 
 void Label::Create(const LabelCreateArgs& args) {

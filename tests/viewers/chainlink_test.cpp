@@ -60,7 +60,7 @@ struct ChainCopy {
         std::string error;
         EXPECT_TRUE(MakeCopy(L"chainlink.exe", path, plants, &error, keep_existing)) << error;
         process = std::make_unique<Process>(path);
-        EXPECT_TRUE(process->started());
+        EXPECT_TRUE(process->started()) << "CreateProcessW error " << process->error();
         if (wait_window) Attach();
     }
 

@@ -109,8 +109,16 @@ Process::Process(const std::wstring& exe) {
     std::wstring command = L"\"" + exe + L"\"";
     const auto cut = exe.find_last_of(L'\\');
     const std::wstring dir = cut == std::wstring::npos ? std::wstring() : exe.substr(0, cut);
-    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        dir.empty() ? nullptr : dir.c_str(), &startup, &info_)) {
+    // Under Wine a copy just written could once not be started at the first
+    // try, in a full test run: a few more tries before giving up.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt) Sleep(200);
+        if (CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           dir.empty() ? nullptr : dir.c_str(), &startup, &info_)) {
+            error_ = 0;
+            return;
+        }
+        error_ = GetLastError();
         info_ = {};
     }
 }

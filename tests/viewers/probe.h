@@ -69,6 +69,7 @@ public:
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     bool started() const { return info_.hProcess != nullptr; }
+    DWORD error() const { return error_; }  // CreateProcessW's last error when not started
     DWORD id() const { return info_.dwProcessId; }
     HANDLE handle() const { return info_.hProcess; }
     // True when the program ended within `timeout`.
@@ -80,6 +81,7 @@ public:
 
 private:
     PROCESS_INFORMATION info_{};
+    DWORD error_ = 0;
 };
 
 // Window reading. Text via WM_GETTEXT; children in Z order (creation order).

@@ -54,7 +54,7 @@ struct TaskCopy {
         std::string error;
         EXPECT_TRUE(MakeCopy(L"task.exe", path, plants, &error)) << error;
         process = std::make_unique<Process>(path);
-        EXPECT_TRUE(process->started());
+        EXPECT_TRUE(process->started()) << "CreateProcessW error " << process->error();
         if (!wait_window) return;
         window = process->WaitWindow(L"TForm1", true, 10s);
         EXPECT_NE(window, nullptr) << "the task window did not appear";

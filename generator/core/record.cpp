@@ -192,7 +192,7 @@ namespace {
 
 // The entries of a run that wrote every file it meant to, from what it knows
 // it made: its folders and the files it summed. Walking the folder instead
-// costs a directory listing per folder, a tenth of a run under Wine. Null
+// costs a directory listing per folder, a fifth of a run under Wine. Null
 // after a failed write (a file the run could not finish may still be on
 // disk: only the folder tells) or for a path outside the exercise folder.
 std::optional<std::vector<RecordEntry>> MadeEntries(const Generator& g) {

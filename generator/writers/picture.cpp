@@ -4,6 +4,7 @@
 #include "writers/image/encoders.h"
 #include "writers/image/text_draw.h"
 #include "writers/image/text_wrap.h"
+#include "writers/kept_for_next.h"
 #include "writers/writes_behind.h"
 
 #include <algorithm>
@@ -118,23 +119,39 @@ void EncodePicture(const Canvas& canvas, PictureFormat format, ByteSink& out) {
 
 namespace {
 
-// Collects encoded bytes; a bitmap's size is known before, so its buffer is
-// taken once rather than grown (each growth a copy and fresh pages).
+// Collects encoded bytes into a string.
+template <typename String>
 struct EncodedSink final : ByteSink {
-    PictureString bytes;
-    EncodedSink(const Canvas& canvas, PictureFormat format) {
-        if (format == PictureFormat::Bmp)
-            bytes.reserve(54 + ((static_cast<std::size_t>(canvas.width) * 3 + 3) & ~std::size_t{3}) *
-                                   static_cast<std::size_t>(canvas.height));
-    }
+    String& bytes;
+    explicit EncodedSink(String& into) : bytes(into) {}
     void Write(const void* data, std::size_t size) override { bytes.append(static_cast<const char*>(data), size); }
     using ByteSink::Write;
 };
 
+// A compressed picture's bytes are gathered in memory kept for the next
+// picture, then copied once into a string of their size: a string grown
+// picture by picture took fresh memory at every doubling, a page fault per
+// 4 KB, and that was a twentieth of a run.
+struct EncodedScratch {
+    std::string bytes;
+};
+
 PictureString Encoded(const Canvas& canvas, PictureFormat format) {
-    EncodedSink sink(canvas, format);
+    if (format == PictureFormat::Bmp) {
+        // A bitmap's size is known before: its buffer is taken once.
+        PictureString bytes;
+        bytes.reserve(54 + ((static_cast<std::size_t>(canvas.width) * 3 + 3) & ~std::size_t{3}) *
+                               static_cast<std::size_t>(canvas.height));
+        EncodedSink sink(bytes);
+        EncodePicture(canvas, format, sink);
+        return bytes;
+    }
+    KeptForNext<EncodedScratch> kept([] { return std::make_unique<EncodedScratch>(); });
+    std::string& scratch = kept->bytes;
+    scratch.clear();
+    EncodedSink sink(scratch);
     EncodePicture(canvas, format, sink);
-    return std::move(sink.bytes);
+    return PictureString(scratch.data(), scratch.size());
 }
 
 }  // namespace

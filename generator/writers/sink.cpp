@@ -1,5 +1,6 @@
 #include "sink.h"
 
+#include "checksum.h"
 #include "core/errors.h"
 #include "core/files.h"
 #include "system/native_files.h"
@@ -15,15 +16,7 @@ namespace {
 constexpr std::size_t kFileBufferSize = 1 << 16;
 }  // namespace
 
-std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) {
-    uLong sum = crc;
-    while (!bytes.empty()) {  // zlib takes a uInt at a time
-        const auto piece = static_cast<uInt>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        sum = crc32(sum, reinterpret_cast<const Bytef*>(bytes.data()), piece);
-        bytes.remove_prefix(piece);
-    }
-    return static_cast<std::uint32_t>(sum);
-}
+std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) { return Crc32Update(crc, bytes.data(), bytes.size()); }
 
 void MemorySink::Write(const void* data, std::size_t size) {
     bytes_.append(static_cast<const char*>(data), size);

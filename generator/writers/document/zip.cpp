@@ -1,5 +1,6 @@
 #include "writers/document/zip.h"
 
+#include "writers/checksum.h"
 #include "writers/kept_for_next.h"
 
 #include <zlib.h>
@@ -78,8 +79,7 @@ void ZipWriter::Add(std::string_view name, std::string_view bytes) {
     ZipEntry e;
     e.name = std::string(name);
     e.size = static_cast<std::uint32_t>(bytes.size());
-    e.crc = static_cast<std::uint32_t>(
-        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    e.crc = Crc32Update(0, bytes.data(), bytes.size());
     e.data = Deflate(bytes);
     entries_.push_back(std::move(e));
 }

@@ -2,9 +2,9 @@
 
 #include "deflate.h"
 #include "picture_memory.h"
+#include "writers/checksum.h"
 #include "writers/kept_for_next.h"
 
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,10 +36,10 @@ void PutChunk(ByteSink& out, const char (&type)[5], const unsigned char* data, s
     std::string head;
     Put32Big(head, static_cast<std::uint32_t>(size));
     head.append(type, 4);
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    if (size) crc = crc32(crc, data, static_cast<uInt>(size));
+    std::uint32_t crc = Crc32Update(0, type, 4);
+    if (size) crc = Crc32Update(crc, data, size);
     std::string tail;
-    Put32Big(tail, static_cast<std::uint32_t>(crc));
+    Put32Big(tail, crc);
     out.Write(head);
     if (size) out.Write(data, size);
     out.Write(tail);

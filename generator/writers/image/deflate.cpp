@@ -1,6 +1,6 @@
 #include "deflate.h"
 
-#include <zlib.h>
+#include "writers/checksum.h"
 
 #include <algorithm>
 #include <array>
@@ -326,7 +326,7 @@ void RowDeflater::AlignToByte() {
 void RowDeflater::CompressBlock(std::size_t end, bool last) {
     const std::uint8_t* in = in_.data();
     const std::size_t begin = start_, size = end - begin;
-    adler_ = static_cast<std::uint32_t>(adler32(adler_, in + begin, static_cast<uInt>(size)));
+    adler_ = Adler32Update(adler_, in + begin, size);
 
     // Greedy parse: at each byte the longest repeat at one of the distances.
     // Literals go out sixteen at a time, the ones after a repeat's start

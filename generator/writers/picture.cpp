@@ -187,7 +187,43 @@ const T& PictureCache::Get(Slot<T>& slot, Make make) {
 }
 
 const Canvas& PictureCache::Background(int number) {
-    return Get(backgrounds_.at(static_cast<std::size_t>(number)), [&] { return DrawBackground(number); });
+    auto& slot = backgrounds_.at(static_cast<std::size_t>(number));
+    while (!stop_ && BeingMade(slot) && MakeAnUnbegun(backgrounds_, [](int n) { return DrawBackground(n); })) {
+    }
+    return Get(slot, [&] { return DrawBackground(number); });
+}
+
+template <typename T>
+bool PictureCache::BeingMade(const Slot<T>& slot) {
+    std::lock_guard lock(mutex_);
+    return slot.state == Slot<T>::kMaking;
+}
+
+template <typename T, typename Make>
+bool PictureCache::MakeAnUnbegun(std::array<Slot<T>, kBackgroundCount>& slots, Make make) {
+    std::unique_lock lock(mutex_);
+    // The preparing thread goes up from the first; this goes down from the last.
+    int number = kBackgroundCount - 1;
+    while (number >= 0 && slots[static_cast<std::size_t>(number)].state != Slot<T>::kEmpty) --number;
+    if (number < 0) return false;
+    auto& slot = slots[static_cast<std::size_t>(number)];
+    slot.state = Slot<T>::kMaking;
+    lock.unlock();
+    T made;
+    try {
+        made = make(number);
+    } catch (...) {
+        // Whoever needs this item meets the error again.
+        lock.lock();
+        slot.state = Slot<T>::kEmpty;
+        changed_.notify_all();
+        return false;
+    }
+    lock.lock();
+    slot.value = std::move(made);
+    slot.state = Slot<T>::kReady;
+    changed_.notify_all();
+    return true;
 }
 
 PictureCache::DecoySet PictureCache::MakeDecoySet(int number) {
@@ -203,40 +239,9 @@ PictureCache::DecoySet PictureCache::MakeDecoySet(int number) {
 
 const PictureCache::DecoySet& PictureCache::Decoys(int number) {
     auto& slot = decoys_.at(static_cast<std::size_t>(number));
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            if (slot.state != Slot<DecoySet>::kMaking) break;
-        }
-        if (!MakeAnUnbegunDecoySet()) break;
+    while (!stop_ && BeingMade(slot) && MakeAnUnbegun(decoys_, [this](int n) { return MakeDecoySet(n); })) {
     }
     return Get(slot, [&] { return MakeDecoySet(number); });
-}
-
-bool PictureCache::MakeAnUnbegunDecoySet() {
-    std::unique_lock lock(mutex_);
-    // The preparing thread goes up from the first; this goes down from the last.
-    int number = kBackgroundCount - 1;
-    while (number >= 0 && decoys_[static_cast<std::size_t>(number)].state != Slot<DecoySet>::kEmpty) --number;
-    if (number < 0) return false;
-    auto& slot = decoys_[static_cast<std::size_t>(number)];
-    slot.state = Slot<DecoySet>::kMaking;
-    lock.unlock();
-    DecoySet made;
-    try {
-        made = MakeDecoySet(number);
-    } catch (...) {
-        // Whoever needs this set meets the error again.
-        lock.lock();
-        slot.state = Slot<DecoySet>::kEmpty;
-        changed_.notify_all();
-        return false;
-    }
-    lock.lock();
-    slot.value = std::move(made);
-    slot.state = Slot<DecoySet>::kReady;
-    changed_.notify_all();
-    return true;
 }
 
 std::string_view PictureCache::Decoy(int number, PictureFormat format) {

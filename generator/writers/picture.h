@@ -46,7 +46,9 @@ public:
 
     const std::string& Credit() const { return credit_; }
 
-    // Background `number` (0 … 11), drawn on first use.
+    // Background `number` (0 … 11), drawn on first use. While another
+    // thread draws it, the caller draws one nobody has begun, rather than
+    // wait idle.
     const Canvas& Background(int number);
 
     // The encoded decoy on background `number` in `format`, made on first
@@ -83,9 +85,12 @@ private:
     // one nobody has begun, rather than wait idle.
     const DecoySet& Decoys(int number);
     DecoySet MakeDecoySet(int number);  // paints and encodes, caching nothing
-    // Makes the set of the highest-numbered background nobody has begun;
-    // false when there is none.
-    bool MakeAnUnbegunDecoySet();
+    template <typename T>
+    bool BeingMade(const Slot<T>& slot);  // by some thread, now
+    // Makes the item of `slots` with the highest number nobody has begun,
+    // by make(number); false when there is none or making it failed.
+    template <typename T, typename Make>
+    bool MakeAnUnbegun(std::array<Slot<T>, kBackgroundCount>& slots, Make make);
     std::array<Slot<DecoySet>, kBackgroundCount> decoys_;
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -365,10 +365,15 @@ void SavePicture(const FragmentRequest& request, WriterEnv& env) {
     if (!format) return;
     const int number = (*env.random)(kBackgroundCount);
     if (request.Fragment.empty() && env.writes_behind && !env.store) {
-        PictureCache& cache = PicturesOf(env);
-        const std::string_view bytes = cache.Decoy(number, *format);
-        const std::uint32_t crc = cache.DecoyCrc(number, *format);
-        env.writes_behind->Queue(std::make_unique<FileSink>(request.FileName), bytes, crc, env.pictures, env.sums);
+        // The writing thread takes the decoy from the cache, making it there
+        // if no thread has yet: the run goes on to its next files meanwhile.
+        PicturesOf(env);
+        env.writes_behind->Queue(
+            std::make_unique<FileSink>(request.FileName),
+            [cache = env.pictures, number, format = *format] {
+                return BytesBehind{cache->Decoy(number, format), cache->DecoyCrc(number, format), cache};
+            },
+            env.sums);
         return;
     }
     std::optional<PictureFile> ready;

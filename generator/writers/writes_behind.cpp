@@ -21,10 +21,17 @@ WritesBehind::~WritesBehind() {
     }
     changed_.notify_all();
     for (std::thread& worker : workers_) worker.join();
+    if (sums_)
+        for (const Written& w : written_)
+            if (auto entry = sums_->find(w.path); entry != sums_->end()) entry->second = w.sum;
 }
 
 void WritesBehind::Queue(std::unique_ptr<FileSink> file, std::string_view bytes, std::uint32_t crc,
                          std::shared_ptr<const void> owner, FileSums* sums) {
+    Queue(std::move(file), [bytes, crc, owner = std::move(owner)] { return BytesBehind{bytes, crc, owner}; }, sums);
+}
+
+void WritesBehind::Queue(std::unique_ptr<FileSink> file, std::function<BytesBehind()> make, FileSums* sums) {
     const std::string path = file->Path();
     // A file created for the queue goes with the failure of one before it.
     const auto rethrow_failure = [&](std::unique_lock<std::mutex>& lock) {
@@ -48,47 +55,59 @@ void WritesBehind::Queue(std::unique_ptr<FileSink> file, std::string_view bytes,
         }
         if (workers_.empty()) {
             lock.unlock();
+            BytesBehind made;
             try {
-                file->Write(bytes, crc);
+                made = make();
+                file->Write(made.bytes, made.crc);
                 file->Close();
             } catch (...) {
                 file->Discard();
                 throw;
             }
-            if (sums) (*sums)[path] = {bytes.size(), crc};
+            if (sums) (*sums)[path] = {made.bytes.size(), made.crc};
             return;
         }
         changed_.wait(lock, [&] { return queue_.size() < kMostQueued || failure_; });
         rethrow_failure(lock);
         if (sums) {
+            // Entered now, so that the run knows the file is there; its
+            // size and CRC follow once it is written.
             sums_ = sums;
-            (*sums)[path] = {bytes.size(), crc};
+            (*sums)[path] = {};
         }
-        queue_.push_back({++queued_, std::move(file), bytes, crc, std::move(owner)});
+        queue_.push_back({++queued_, std::move(file), std::move(make)});
     }
     changed_.notify_all();
 }
 
 void WritesBehind::Finish() {
     std::unique_lock lock(mutex_);
+    Settle(lock);
+    if (failure_) std::rethrow_exception(failure_);
+}
+
+void WritesBehind::Settle(std::unique_lock<std::mutex>& lock) {
     changed_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
-    RethrowFailure(lock);
+    // What the other thread finished after the failed file is removed.
+    if (failure_)
+        for (Written& w : written_)
+            if (w.number > failed_number_) {
+                RemoveFile(w.path);
+                lost_.emplace_back(w.number, std::move(w.path));
+                w.path.clear();
+            }
+    if (sums_) {
+        for (const Written& w : written_)
+            if (auto entry = sums_->find(w.path); !w.path.empty() && entry != sums_->end()) entry->second = w.sum;
+        for (const auto& [number, path] : lost_) sums_->erase(path);
+    }
+    written_.clear();
+    lost_.clear();
 }
 
 void WritesBehind::RethrowFailure(std::unique_lock<std::mutex>& lock) {
     if (!failure_) return;
-    // The threads remove what is still queued; what the other thread
-    // finished after the failed file goes here.
-    changed_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
-    for (const auto& [number, path] : written_)
-        if (number > failed_number_) {
-            RemoveFile(path);
-            lost_.emplace_back(number, path);
-        }
-    written_.clear();
-    if (sums_)
-        for (const auto& [number, path] : lost_) sums_->erase(path);
-    lost_.clear();
+    Settle(lock);
     std::rethrow_exception(failure_);
 }
 
@@ -107,21 +126,25 @@ void WritesBehind::Work() {
         }
         changed_.notify_all();  // room in the queue
         std::exception_ptr failed;
+        FileSum sum;
         if (drop) {
             job.file->Discard();
         } else {
             try {
-                job.file->Write(job.bytes, job.crc);
+                const BytesBehind made = job.make();
+                job.file->Write(made.bytes, made.crc);
                 job.file->Close();
+                sum = {made.bytes.size(), made.crc};
             } catch (...) {
                 job.file->Discard();
                 failed = std::current_exception();
             }
         }
+        job.make = nullptr;  // lets go of the bytes' owner before the next file
         {
             std::lock_guard lock(mutex_);
             if (drop || failed) lost_.emplace_back(job.number, job.file->Path());
-            else written_.emplace_back(job.number, job.file->Path());
+            else written_.push_back({job.number, job.file->Path(), sum});
             // The first failure in the order queued is the one the run ends with.
             if (failed && (!failure_ || job.number < failed_number_)) {
                 failure_ = failed;

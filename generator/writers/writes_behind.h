@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,36 +25,55 @@
 
 namespace quill {
 
+// A file's bytes, their CRC-32, and what keeps them alive until written.
+struct BytesBehind {
+    std::string_view bytes;
+    std::uint32_t crc = 0;
+    std::shared_ptr<const void> owner;
+};
+
 class WritesBehind {
 public:
     WritesBehind() = default;
-    // Waits for the files queued; an error of theirs goes unreported.
+    // Waits for the files queued and enters those written into the sums; an
+    // error of theirs goes unreported.
     ~WritesBehind();
     WritesBehind(const WritesBehind&) = delete;
     WritesBehind& operator=(const WritesBehind&) = delete;
 
-    // Writes `bytes`, whose CRC-32 is `crc`, to `file` (created, nothing
-    // written, opened without sums) and closes it, on the writing thread;
-    // `owner` keeps the bytes alive until then. Enters the file's size and
-    // CRC into `sums` (when set) at once, as closing the file would. Waits
-    // while a few files are queued already. Throws the error of a queued
-    // file that failed; with no thread to spare, writes the file now.
+    // Writes the bytes make() returns to `file` (created, nothing written,
+    // opened without sums) and closes it, on the writing thread. make() runs
+    // there too, so that bytes still to be made (a decoy picture another
+    // thread is encoding) cost the caller no wait; what it throws fails the
+    // file as a failed write would. Enters `file`'s path into `sums` (when
+    // set) at once, and its size and CRC once it is written, at Finish().
+    // Waits while a few files are queued already. Throws the error of a
+    // queued file that failed; with no thread to spare, writes the file now.
+    void Queue(std::unique_ptr<FileSink> file, std::function<BytesBehind()> make, FileSums* sums);
+    // The same for bytes at hand: `bytes`, whose CRC-32 is `crc`, kept alive by `owner`.
     void Queue(std::unique_ptr<FileSink> file, std::string_view bytes, std::uint32_t crc,
                std::shared_ptr<const void> owner, FileSums* sums);
 
-    // Waits for every queued file. Throws the error of the first that
-    // failed, after taking the failed and the removed files out of the sums.
+    // Waits for every queued file and enters the sizes and CRCs of those
+    // written. Throws the error of the first that failed, after taking the
+    // failed and the removed files out of the sums.
     void Finish();
 
 private:
     struct Job {
         std::uint64_t number = 0;  // in the order queued
         std::unique_ptr<FileSink> file;
-        std::string_view bytes;
-        std::uint32_t crc = 0;
-        std::shared_ptr<const void> owner;
+        std::function<BytesBehind()> make;
+    };
+    struct Written {
+        std::uint64_t number = 0;
+        std::string path;
+        FileSum sum;
     };
     void Work();  // a writing thread
+    // With the threads idle: removes the files queued after a failed one,
+    // and brings the sums up to date.
+    void Settle(std::unique_lock<std::mutex>& lock);
     // Throws the failure, if any, once the files after it are removed.
     void RethrowFailure(std::unique_lock<std::mutex>& lock);
 
@@ -65,9 +85,10 @@ private:
     bool stop_ = false;
     std::exception_ptr failure_;
     std::uint64_t failed_number_ = 0;
-    // Files written, and files removed or failed, by their numbers; looked
-    // at only after a failure.
-    std::vector<std::pair<std::uint64_t, std::string>> written_, lost_;
+    // Files written (their sums not yet entered), and files removed or
+    // failed, by their numbers.
+    std::vector<Written> written_;
+    std::vector<std::pair<std::uint64_t, std::string>> lost_;
     FileSums* sums_ = nullptr;
     std::vector<std::thread> workers_;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #ifndef _WIN32
@@ -30,7 +31,14 @@ TEST(WritesBehind, EveryQueuedFileIsWrittenWhole) {
     WritesBehind behind;
     for (int i = 0; i < 20; ++i) {
         const std::string_view part = std::string_view(*bytes).substr(0, static_cast<std::size_t>(i) * 15'000);
-        behind.Queue(std::make_unique<FileSink>(dir / (std::to_string(i) + ".bmp")), part, Crc32(part), bytes, &sums);
+        const std::string path = dir / (std::to_string(i) + ".bmp");
+        if (i % 2) {
+            behind.Queue(std::make_unique<FileSink>(path), part, Crc32(part), bytes, &sums);
+        } else {  // bytes made on the writing thread
+            behind.Queue(
+                std::make_unique<FileSink>(path), [part, bytes] { return BytesBehind{part, Crc32(part), bytes}; }, &sums);
+        }
+        EXPECT_TRUE(sums.count(path)) << "entered at once: " << path;
     }
     behind.Finish();
     for (int i = 0; i < 20; ++i) {
@@ -40,6 +48,39 @@ TEST(WritesBehind, EveryQueuedFileIsWrittenWhole) {
         ASSERT_TRUE(sums.count(path)) << path;
         EXPECT_EQ(sums[path].size, on_disk.size());
         EXPECT_EQ(sums[path].crc, Crc32(on_disk));
+    }
+}
+
+// Bytes that cannot be made fail their file as a failed write does: the
+// run learns why, and that file and those queued after it are gone.
+TEST(WritesBehind, BytesThatCannotBeMadeEndTheRunLikeAFailedWrite) {
+    TempDir dir;
+    auto bytes = std::make_shared<const std::string>(1000, 'a');
+    FileSums sums;
+    std::string error;
+    {
+        WritesBehind behind;
+        try {
+            behind.Queue(std::make_unique<FileSink>(dir / "0.bmp"), *bytes, Crc32(*bytes), bytes, &sums);
+            behind.Queue(
+                std::make_unique<FileSink>(dir / "1.bmp"),
+                []() -> BytesBehind { throw std::runtime_error("no memory for the picture"); }, &sums);
+            for (int i = 2; i < 12; ++i)
+                behind.Queue(std::make_unique<FileSink>(dir / (std::to_string(i) + ".bmp")), *bytes, Crc32(*bytes),
+                             bytes, &sums);
+            behind.Finish();
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+    }
+    EXPECT_EQ(error, "no memory for the picture");
+    EXPECT_TRUE(EntryExists(dir / "0.bmp"));
+    ASSERT_TRUE(sums.count(dir / "0.bmp"));
+    EXPECT_EQ(sums[dir / "0.bmp"].crc, Crc32(*bytes));
+    for (int i = 1; i < 12; ++i) {
+        const std::string path = dir / (std::to_string(i) + ".bmp");
+        EXPECT_FALSE(EntryExists(path)) << path;
+        EXPECT_FALSE(sums.count(path)) << path;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,8 +21,12 @@ const FragmentRequest kChain = {"Плохой учитель преподнос�
                                 "C:\\Users\\Учитель\\Тренажёр\\Папка 3\\Подпапка 7\\отчёт12.docx", 1};
 
 const Canvas& Background(int n) {
-    static PictureCache cache("");
-    return cache.Background(n);
+    static const auto* backgrounds = [] {
+        auto* all = new std::vector<Canvas>;
+        for (int i = 0; i < kBackgroundCount; ++i) all->push_back(DrawBackground(i));
+        return all;
+    }();
+    return (*backgrounds)[static_cast<std::size_t>(n)];
 }
 
 void Paint(benchmark::State& state) {

@@ -97,11 +97,26 @@ PictureLayout LayOutPicture(const FragmentRequest& request, std::string_view cre
     return layout;
 }
 
+namespace {
+
+void Draw(Canvas& canvas, const PictureLine& line) {
+    DrawText(canvas, line.x, line.y, line.text, line.style, line.boxed ? std::optional<Rgb>(kTextBoxColour) : std::nullopt);
+}
+
+bool OnDecoys(PictureText role) { return role == PictureText::Header || role == PictureText::Credit; }
+
+}  // namespace
+
 Canvas PaintPicture(const PictureLayout& layout, const Canvas& background) {
     Canvas canvas = background;
+    for (const PictureLine& line : layout.lines) Draw(canvas, line);
+    return canvas;
+}
+
+Canvas PaintOnDecoy(const PictureLayout& layout, const Canvas& decoy) {
+    Canvas canvas = decoy;
     for (const PictureLine& line : layout.lines)
-        DrawText(canvas, line.x, line.y, line.text, line.style,
-                 line.boxed ? std::optional<Rgb>(kTextBoxColour) : std::nullopt);
+        if (!OnDecoys(line.role)) Draw(canvas, line);
     return canvas;
 }
 
@@ -137,15 +152,7 @@ struct EncodedScratch {
 };
 
 PictureString Encoded(const Canvas& canvas, PictureFormat format) {
-    if (format == PictureFormat::Bmp) {
-        // A bitmap's size is known before: its buffer is taken once.
-        PictureString bytes;
-        bytes.reserve(54 + ((static_cast<std::size_t>(canvas.width) * 3 + 3) & ~std::size_t{3}) *
-                               static_cast<std::size_t>(canvas.height));
-        EncodedSink sink(bytes);
-        EncodePicture(canvas, format, sink);
-        return bytes;
-    }
+    if (format == PictureFormat::Bmp) return PictureString(canvas.File());  // the canvas is the file
     KeptForNext<EncodedScratch> kept([] { return std::make_unique<EncodedScratch>(); });
     std::string& scratch = kept->bytes;
     scratch.clear();
@@ -186,11 +193,20 @@ const T& PictureCache::Get(Slot<T>& slot, Make make) {
     return slot.value;
 }
 
-const Canvas& PictureCache::Background(int number) {
-    auto& slot = backgrounds_.at(static_cast<std::size_t>(number));
-    while (!stop_ && BeingMade(slot) && MakeAnUnbegun(backgrounds_, [](int n) { return DrawBackground(n); })) {
+const Canvas& PictureCache::DecoyCanvas(int number) { return DecoyPicture(number).canvas; }
+
+const PictureCache::Painted& PictureCache::DecoyPicture(int number) {
+    auto& slot = painted_.at(static_cast<std::size_t>(number));
+    const auto make = [this](int n) {
+        // Drawn straight onto the background, which nothing else needs.
+        Painted painted{DrawBackground(n)};
+        for (const PictureLine& line : LayOutPicture(FragmentRequest{}, credit_).lines) Draw(painted.canvas, line);
+        painted.crc = Crc32(painted.canvas.File());
+        return painted;
+    };
+    while (!stop_ && BeingMade(slot) && MakeAnUnbegun(painted_, make)) {
     }
-    return Get(slot, [&] { return DrawBackground(number); });
+    return Get(slot, [&] { return make(number); });
 }
 
 template <typename T>
@@ -226,10 +242,10 @@ bool PictureCache::MakeAnUnbegun(std::array<Slot<T>, kBackgroundCount>& slots, M
     return true;
 }
 
-PictureCache::DecoySet PictureCache::MakeDecoySet(int number) {
-    const Canvas decoy = PaintPicture(FragmentRequest{}, Background(number), credit_);
-    DecoySet encoded;
-    for (PictureFormat each : {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg}) {
+PictureCache::Encodings PictureCache::MakeEncodings(int number) {
+    const Canvas& decoy = DecoyCanvas(number);
+    Encodings encoded;
+    for (PictureFormat each : {PictureFormat::Png, PictureFormat::Jpeg}) {
         const auto i = static_cast<std::size_t>(each);
         encoded.bytes[i] = Encoded(decoy, each);
         encoded.crc[i] = Crc32(encoded.bytes[i]);
@@ -237,19 +253,21 @@ PictureCache::DecoySet PictureCache::MakeDecoySet(int number) {
     return encoded;
 }
 
-const PictureCache::DecoySet& PictureCache::Decoys(int number) {
-    auto& slot = decoys_.at(static_cast<std::size_t>(number));
-    while (!stop_ && BeingMade(slot) && MakeAnUnbegun(decoys_, [this](int n) { return MakeDecoySet(n); })) {
+const PictureCache::Encodings& PictureCache::EncodedDecoys(int number) {
+    auto& slot = encoded_.at(static_cast<std::size_t>(number));
+    while (!stop_ && BeingMade(slot) && MakeAnUnbegun(encoded_, [this](int n) { return MakeEncodings(n); })) {
     }
-    return Get(slot, [&] { return MakeDecoySet(number); });
+    return Get(slot, [&] { return MakeEncodings(number); });
 }
 
 std::string_view PictureCache::Decoy(int number, PictureFormat format) {
-    return Decoys(number).bytes[static_cast<std::size_t>(format)];
+    if (format == PictureFormat::Bmp) return DecoyCanvas(number).File();
+    return EncodedDecoys(number).bytes[static_cast<std::size_t>(format)];
 }
 
 std::uint32_t PictureCache::DecoyCrc(int number, PictureFormat format) {
-    return Decoys(number).crc[static_cast<std::size_t>(format)];
+    if (format == PictureFormat::Bmp) return DecoyPicture(number).crc;
+    return EncodedDecoys(number).crc[static_cast<std::size_t>(format)];
 }
 
 void PictureCache::PrepareAll() {
@@ -263,7 +281,7 @@ void PictureCache::PrepareAll() {
 
 void PictureCache::Prepare() {
     try {
-        for (int n = 0; n < kBackgroundCount && !stop_; ++n) Background(n);
+        for (int n = 0; n < kBackgroundCount && !stop_; ++n) DecoyCanvas(n);
         for (int n = 0; n < kBackgroundCount && !stop_; ++n) Decoy(n, PictureFormat::Png);
     } catch (...) {
         // Whoever asks for the item that failed meets the error again.
@@ -340,7 +358,7 @@ void PicturesAhead::Work() {
 PictureFile PictureBytes(const FragmentRequest& request, PictureFormat format, int number, PictureCache& cache) {
     if (request.Fragment.empty()) return {PictureString(cache.Decoy(number, format))};
     const PictureLayout layout = LayOutPicture(request, cache.Credit());
-    return {Encoded(PaintPicture(layout, cache.Background(number)), format), !layout.cut};
+    return {Encoded(PaintOnDecoy(layout, cache.DecoyCanvas(number)), format), !layout.cut};
 }
 
 bool WritePictureOn(const FragmentRequest& request, PictureFormat format, int number, WriterEnv& env, ByteSink& out) {
@@ -350,7 +368,7 @@ bool WritePictureOn(const FragmentRequest& request, PictureFormat format, int nu
         return true;
     }
     const PictureLayout layout = LayOutPicture(request, env.credit_address);
-    EncodePicture(PaintPicture(layout, cache.Background(number)), format, out);
+    EncodePicture(PaintOnDecoy(layout, cache.DecoyCanvas(number)), format, out);
     return !layout.cut;
 }
 

@@ -32,11 +32,12 @@ std::optional<PictureFormat> PictureFormatOf(std::string_view extension);
 
 inline constexpr Rgb kTextBoxColour{255, 255, 230};  // the pale cream box behind each text
 
-// The twelve backgrounds and the encoded decoy pictures for one credit. A
-// decoy depends only on its background, its format and the credit, so each
-// item is made once, by whichever thread asks for it first: a writer, or the
-// thread PrepareAll starts. The three formats of a background's decoy are
-// made together from one painting; a decoy file is then a single write.
+// The twelve decoy pictures for one credit: each background with the
+// header and the credit drawn, kept as a canvas (which is the decoy bitmap
+// file as it stands), and encoded as PNG and JPEG. A decoy depends only on
+// its background, its format and the credit, so each item is made once, by
+// whichever thread asks for it first: a writer, or the thread PrepareAll
+// starts. Chain pictures draw their texts on a copy of the decoy canvas.
 class PictureCache {
 public:
     explicit PictureCache(std::string credit);
@@ -46,21 +47,23 @@ public:
 
     const std::string& Credit() const { return credit_; }
 
-    // Background `number` (0 … 11), drawn on first use. While another
-    // thread draws it, the caller draws one nobody has begun, rather than
+    // Background `number` (0 … 11) with the header and the credit drawn:
+    // PaintPicture of no request on it. Made on first use; while another
+    // thread makes it, the caller makes one nobody has begun, rather than
     // wait idle.
-    const Canvas& Background(int number);
+    const Canvas& DecoyCanvas(int number);
 
-    // The encoded decoy on background `number` in `format`, made on first
-    // use (with the other two formats).
+    // The decoy on background `number` in `format`: for a bitmap the decoy
+    // canvas's file, else encoded on first use (with the other format).
     std::string_view Decoy(int number, PictureFormat format);
     // The CRC-32 of Decoy(number, format), taken once when it was made.
     std::uint32_t DecoyCrc(int number, PictureFormat format);
 
-    // Starts a thread that makes every background, then every decoy, so that
-    // a run finds them ready; the writers make any item it has not reached
-    // yet themselves. Does nothing when started before. An error stops the
-    // thread quietly: the writer that asks for the item meets it again.
+    // Starts a thread that makes every decoy canvas, then every encoded
+    // decoy, so that a run finds them ready; the writers make any item it
+    // has not reached yet themselves. Does nothing when started before. An
+    // error stops the thread quietly: the writer that asks for the item
+    // meets it again.
     void PrepareAll();
 
 private:
@@ -73,25 +76,28 @@ private:
     // the other thread, in which case it waits.
     template <typename T, typename Make>
     const T& Get(Slot<T>& slot, Make make);
-    void Prepare();  // the preparing thread's work
-
-    std::string credit_;
-    std::array<Slot<Canvas>, kBackgroundCount> backgrounds_;
-    struct DecoySet {  // indexed by PictureFormat
-        std::array<PictureString, 3> bytes;
-        std::array<std::uint32_t, 3> crc;
-    };
-    // Made on first use. While another thread makes it, the caller makes
-    // one nobody has begun, rather than wait idle.
-    const DecoySet& Decoys(int number);
-    DecoySet MakeDecoySet(int number);  // paints and encodes, caching nothing
     template <typename T>
     bool BeingMade(const Slot<T>& slot);  // by some thread, now
     // Makes the item of `slots` with the highest number nobody has begun,
     // by make(number); false when there is none or making it failed.
     template <typename T, typename Make>
     bool MakeAnUnbegun(std::array<Slot<T>, kBackgroundCount>& slots, Make make);
-    std::array<Slot<DecoySet>, kBackgroundCount> decoys_;
+    void Prepare();  // the preparing thread's work
+
+    std::string credit_;
+    struct Painted {
+        Canvas canvas;
+        std::uint32_t crc = 0;  // of canvas.File()
+    };
+    const Painted& DecoyPicture(int number);
+    std::array<Slot<Painted>, kBackgroundCount> painted_;
+    struct Encodings {  // indexed by PictureFormat; the bitmap's left empty
+        std::array<PictureString, 3> bytes;
+        std::array<std::uint32_t, 3> crc;
+    };
+    const Encodings& EncodedDecoys(int number);
+    Encodings MakeEncodings(int number);  // encodes, caching nothing
+    std::array<Slot<Encodings>, kBackgroundCount> encoded_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::atomic<bool> stop_{false};
@@ -142,6 +148,12 @@ PictureLayout LayOutPicture(const FragmentRequest& request, std::string_view cre
 
 // Draws `layout` onto a copy of `background`.
 Canvas PaintPicture(const PictureLayout& layout, const Canvas& background);
+
+// Draws the texts of `layout` a decoy lacks (all but the header and the
+// credit) onto a copy of `decoy`, the decoy canvas of the same background:
+// the same pixels as PaintPicture(layout, background), since the header
+// ends above the first box and the credit starts below the last.
+Canvas PaintOnDecoy(const PictureLayout& layout, const Canvas& decoy);
 
 // The same for the layout of `request` with the credit `credit`.
 Canvas PaintPicture(const FragmentRequest& request, const Canvas& background, std::string_view credit);

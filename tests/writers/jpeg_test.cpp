@@ -45,7 +45,8 @@ std::string Reference(const Canvas& canvas, int quality) {
     const auto add = [](void* context, void* data, int size) {
         static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
     };
-    if (!stbi_write_jpg_to_func(add, &bytes, canvas.width, canvas.height, 3, canvas.rgb.data(), quality))
+    const std::vector<std::uint8_t> rgb = canvas.RgbPixels();
+    if (!stbi_write_jpg_to_func(add, &bytes, canvas.width, canvas.height, 3, rgb.data(), quality))
         throw std::runtime_error("stb_image_write refused the canvas");
     return bytes;
 }
@@ -68,10 +69,10 @@ bool FloatsRoundAsOnX64() { return FLT_EVAL_METHOD == 0; }
 
 // Random bytes: large coefficients of every size, many 0xFF bytes to stuff.
 Canvas Noise(int width, int height) {
-    Canvas canvas(width, height);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     std::mt19937 random(static_cast<unsigned>(width * 1000 + height));
-    for (auto& byte : canvas.rgb) byte = static_cast<std::uint8_t>(random() >> 24);
-    return canvas;
+    for (auto& byte : rgb) byte = static_cast<std::uint8_t>(random() >> 24);
+    return Canvas::FromRgbPixels(width, height, rgb.data());
 }
 
 // Black and white columns: all energy in the highest horizontal frequency,

@@ -207,17 +207,17 @@ TEST(PictureText, CharactersTheFontLacksAreDrawnAllTheSame) {
     const auto draw = [](std::string_view text) {
         Canvas canvas(200, 60, {255, 255, 255});
         DrawText(canvas, 10, 10, text, kBold);
-        return canvas.rgb;
+        return canvas.bytes;
     };
-    const Canvas::Pixels blank = draw(""), replacement = draw("\xEF\xBF\xBD");
+    const Canvas::Bytes blank = draw(""), replacement = draw("\xEF\xBF\xBD");
     EXPECT_NE(replacement, blank);
-    std::vector<Canvas::Pixels> symbols;
+    std::vector<Canvas::Bytes> symbols;
     for (const char* symbol : {"✓", "★", "😀", "❤", "→", "∑"}) {
-        const Canvas::Pixels drawn = draw(symbol);
+        const Canvas::Bytes drawn = draw(symbol);
         EXPECT_NE(drawn, blank) << symbol;
         EXPECT_NE(drawn, replacement) << symbol;
         // Each its own glyph, not one empty box for all.
-        for (const Canvas::Pixels& other : symbols) EXPECT_NE(drawn, other) << symbol;
+        for (const Canvas::Bytes& other : symbols) EXPECT_NE(drawn, other) << symbol;
         symbols.push_back(drawn);
     }
     EXPECT_EQ(draw("🍎"), replacement);

@@ -8,6 +8,7 @@
 #include "writers/image/backgrounds.h"
 #include "writers/image/encoders.h"
 #include "writers/image/text_draw.h"
+#include "long_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,8 @@ TEST(PictureBackgrounds, SamePixelsOnEveryPlatform) {
         const Canvas canvas = DrawBackground(n);
         ASSERT_EQ(canvas.width, 1000);
         ASSERT_EQ(canvas.height, 500);
-        const auto crc = static_cast<std::uint32_t>(crc32(0, canvas.rgb.data(), static_cast<uInt>(canvas.rgb.size())));
+        const std::vector<std::uint8_t> rgb = canvas.RgbPixels();
+        const auto crc = static_cast<std::uint32_t>(crc32(0, rgb.data(), static_cast<uInt>(rgb.size())));
         EXPECT_EQ(crc, expected[n]) << "background " << n << " (" << BackgroundName(n) << ")";
     }
 }
@@ -167,7 +169,7 @@ TEST(PictureCacheThreads, ItemsMadeOnTwoThreadsEqualFreshOnes) {
     for (int n = kBackgroundCount - 1; n >= 0; --n) {
         SCOPED_TRACE(n);
         const Canvas fresh = DrawBackground(n);
-        EXPECT_EQ(cache.Background(n).rgb, fresh.rgb);
+        EXPECT_EQ(cache.DecoyCanvas(n).bytes, PaintPicture({}, fresh, "quill.example").bytes);
         for (PictureFormat format : {PictureFormat::Bmp, PictureFormat::Png, PictureFormat::Jpeg})
             EXPECT_EQ(cache.Decoy(n, format), Encoded(PaintPicture({}, fresh, "quill.example"), format));
     }
@@ -241,10 +243,36 @@ TEST(PicturePaint, EachRoleShowsItsTextsOnly) {
         EXPECT_EQ(ChangedPixels(canvas, 0, 190, 1000, 470) > 0, c.next) << c.role;
         EXPECT_GT(ChangedPixels(canvas, 900, 480, 1000, 500), 0) << c.role;  // the credit, always
     }
-    EXPECT_EQ(PaintPicture({"", "", "C:\\next.txt", 3}, Blue(), "q").rgb, PaintPicture({}, Blue(), "q").rgb);
+    EXPECT_EQ(PaintPicture({"", "", "C:\\next.txt", 3}, Blue(), "q").bytes, PaintPicture({}, Blue(), "q").bytes);
     const Canvas last = PaintPicture({"конец", "", "", 4}, Blue(), "q");
-    EXPECT_EQ(last.rgb, PaintPicture({"конец", "", "", 7}, Blue(), "q").rgb);
-    EXPECT_NE(last.rgb, PaintPicture({"конец", "", "", 0}, Blue(), "q").rgb);  // "НАЧАЛО:" instead
+    EXPECT_EQ(last.bytes, PaintPicture({"конец", "", "", 7}, Blue(), "q").bytes);
+    EXPECT_NE(last.bytes, PaintPicture({"конец", "", "", 0}, Blue(), "q").bytes);  // "НАЧАЛО:" instead
+}
+
+// A chain picture drawn on a copy of the decoy (which has the header and the
+// credit already) has the pixels of one painted on the bare background,
+// also when the texts fill the picture down to the credit or are cut there.
+TEST(PicturePaint, TextsOnTheDecoyEqualAPictureDrawnWhole) {
+    const struct {
+        const char* name;
+        FragmentRequest request;
+    } cases[] = {
+        {"short", {"фраза", "", "C:\a.txt", 1}},
+        {"first without next", {"начало", "", "", 0}},
+        {"long fragment and path, wrapped", {test::FragmentOfLength(300), "", test::PathOfLength(250), 2}},
+        {"down to the smallest size", {test::FragmentOfLength(900), "", test::PathOfLength(260), 3}},
+        {"cut above the credit", {test::FragmentOfLength(3000), "", test::PathOfLength(260), 4}},
+        {"long path alone", {"х", "", test::PathOfLength(1500), 5}},
+    };
+    for (int n : {0, 6, 11}) {
+        const Canvas background = DrawBackground(n);
+        const Canvas decoy = PaintPicture({}, background, "quill.example");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on background " + std::to_string(n));
+            const PictureLayout layout = LayOutPicture(c.request, "quill.example");
+            EXPECT_TRUE(PaintOnDecoy(layout, decoy).bytes == PaintPicture(layout, background).bytes);
+        }
+    }
 }
 
 // Pictures of an exercise in the default folder with the default phrases,
@@ -269,7 +297,8 @@ TEST(PicturePaint, TextsThatFitKeepTheirPixels) {
         const Canvas background = DrawBackground(n);
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             const Canvas canvas = PaintPicture(cases[i].request, background, "quill.example");
-            crcs[i] = crc32(crcs[i], canvas.rgb.data(), static_cast<uInt>(canvas.rgb.size()));
+            const std::vector<std::uint8_t> rgb = canvas.RgbPixels();
+            crcs[i] = crc32(crcs[i], rgb.data(), static_cast<uInt>(rgb.size()));
         }
     }
     for (std::size_t i = 0; i < std::size(cases); ++i)

@@ -82,11 +82,12 @@ Bytes SteepFrequencies() {
 Bytes FilteredBackground() {
     const Canvas canvas = DrawBackground(3);
     const std::size_t n = static_cast<std::size_t>(canvas.width) * 3;
+    const std::vector<std::uint8_t> rgb = canvas.RgbPixels();
     Bytes out;
-    for (int y = 0; y < canvas.height; ++y) {
+    for (std::size_t y = 0; y < static_cast<std::size_t>(canvas.height); ++y) {
         out.push_back(2);
         for (std::size_t i = 0; i < n; ++i)
-            out.push_back(static_cast<std::uint8_t>(canvas.Row(y)[i] - (y ? canvas.Row(y - 1)[i] : 0)));
+            out.push_back(static_cast<std::uint8_t>(rgb[y * n + i] - (y ? rgb[(y - 1) * n + i] : 0)));
     }
     return out;
 }
@@ -272,10 +273,8 @@ Bytes DecodePng(const std::string& png, std::set<int>& filters) {
 }
 
 Canvas NoiseCanvas(int width, int height, unsigned seed) {
-    Canvas canvas(width, height);
-    const Bytes noise = Noise(canvas.rgb.size(), seed);
-    canvas.rgb.assign(noise.begin(), noise.end());
-    return canvas;
+    const Bytes noise = Noise(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, seed);
+    return Canvas::FromRgbPixels(width, height, noise.data());
 }
 
 // Smooth ramps, flat stripes and a little noise: rows that suit each filter.
@@ -344,7 +343,8 @@ TEST(PngFiles, DecodeToTheCanvasPixels) {
             }
         }
         const Bytes pixels = DecodePng(png, filters);
-        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), c.canvas.rgb.begin(), c.canvas.rgb.end()));
+        const std::vector<std::uint8_t> rgb = c.canvas.RgbPixels();
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), rgb.begin(), rgb.end()));
     }
     // The cases between them make the encoder choose every filter, so each is checked.
     EXPECT_EQ(filters, (std::set<int>{0, 1, 2, 3, 4}));
@@ -354,7 +354,7 @@ TEST(PngFiles, DecodeToTheCanvasPixels) {
 // are then stored as they are.
 TEST(PngFiles, NoiseIsStoredNotInflated) {
     const Canvas noise = NoiseCanvas(1000, 500, 9);
-    EXPECT_LT(Png(noise).size(), noise.rgb.size() * 1001 / 1000 + 1000);
+    EXPECT_LT(Png(noise).size(), std::size_t{1000 * 500 * 3} * 1001 / 1000 + 1000);
 }
 
 #ifdef QUILL_HAVE_STB_IMAGE
@@ -369,7 +369,8 @@ TEST(PngFiles, StbImageReadsTheCanvasPixels) {
         EXPECT_EQ(width, c.canvas.width);
         EXPECT_EQ(height, c.canvas.height);
         EXPECT_EQ(channels, 3);
-        EXPECT_TRUE(std::equal(c.canvas.rgb.begin(), c.canvas.rgb.end(), pixels));
+        const std::vector<std::uint8_t> rgb = c.canvas.RgbPixels();
+        EXPECT_TRUE(std::equal(rgb.begin(), rgb.end(), pixels));
         stbi_image_free(pixels);
     }
 }

@@ -20,14 +20,6 @@ namespace quill {
 
 namespace {
 
-void Put16(std::string& out, unsigned v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 void Put32Big(std::string& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
 }
@@ -168,46 +160,7 @@ void FilterRow(const std::uint8_t* row, const std::uint8_t* prior, std::size_t n
 
 }  // namespace
 
-void EncodeBmp(const Canvas& canvas, ByteSink& out) {
-    const std::uint32_t stride = (static_cast<std::uint32_t>(canvas.width) * 3 + 3) & ~3u;
-    const std::uint32_t image_size = stride * static_cast<std::uint32_t>(canvas.height);
-    std::string head;
-    head += "BM";
-    Put32(head, 54 + image_size);  // file size
-    Put32(head, 0);                // reserved
-    Put32(head, 54);               // offset of the pixels
-    Put32(head, 40);               // BITMAPINFOHEADER
-    Put32(head, static_cast<std::uint32_t>(canvas.width));
-    Put32(head, static_cast<std::uint32_t>(canvas.height));  // positive: bottom-up
-    Put16(head, 1);                // planes
-    Put16(head, 24);               // bits per pixel
-    Put32(head, 0);                // BI_RGB
-    Put32(head, image_size);
-    Put32(head, 3780);             // 96 pixels per inch, in pixels per metre
-    Put32(head, 3780);
-    Put32(head, 0);                // colours used
-    Put32(head, 0);                // important colours
-    out.Write(head);
-
-    // Rows go out in blocks of about 64 KB: few writes, no picture-sized buffer.
-    const std::size_t rows_per_block = std::max<std::size_t>(1, (1 << 16) / stride);
-    std::vector<std::uint8_t> block(rows_per_block * stride, 0);
-    std::size_t used = 0;
-    for (int y = canvas.height - 1; y >= 0; --y) {
-        const std::uint8_t* src = canvas.Row(y);
-        std::uint8_t* dest = block.data() + used;
-        for (int x = 0; x < canvas.width * 3; x += 3) {
-            dest[x] = src[x + 2];
-            dest[x + 1] = src[x + 1];
-            dest[x + 2] = src[x];
-        }
-        used += stride;
-        if (used == block.size() || y == 0) {
-            out.Write(block.data(), used);
-            used = 0;
-        }
-    }
-}
+void EncodeBmp(const Canvas& canvas, ByteSink& out) { out.Write(canvas.File()); }
 
 void EncodePng(const Canvas& canvas, ByteSink& out) {
     static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -224,7 +177,9 @@ void EncodePng(const Canvas& canvas, ByteSink& out) {
     PutChunk(out, "IHDR", reinterpret_cast<const unsigned char*>(ihdr.data()), ihdr.size());
 
     const std::size_t n = static_cast<std::size_t>(canvas.width) * 3;
-    const std::vector<std::uint8_t> zero(n, 0);
+    // The rows in PNG's order (R G B), this one and the one above (zeros
+    // above the first).
+    std::vector<std::uint8_t> rows(2 * n, 0);
     // Filtered rows repeat the byte or the pixel before them; repeats of the
     // row above, tried too, cost more in distance codes than they saved.
     // A deflater kept for the next picture: its 400 KB of buffers made afresh
@@ -240,7 +195,10 @@ void EncodePng(const Canvas& canvas, ByteSink& out) {
         }
     };
     for (int y = 0; y < canvas.height; ++y) {
-        FilterRow(canvas.Row(y), y ? canvas.Row(y - 1) : zero.data(), n, deflater.Next(n + 1));
+        std::uint8_t* row = rows.data() + (y & 1) * n;
+        const std::uint8_t* prior = rows.data() + ((y + 1) & 1) * n;
+        RgbRow(canvas, y, row);
+        FilterRow(row, prior, n, deflater.Next(n + 1));
         put_chunks(kPngChunkSize - 1);  // whole chunks only, until the end
     }
     deflater.Finish();

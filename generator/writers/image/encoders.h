@@ -9,7 +9,8 @@ namespace quill {
 
 // Windows bitmap: BITMAPFILEHEADER, BITMAPINFOHEADER (40 bytes, BI_RGB),
 // 24 bits per pixel in B G R order, rows bottom-up, each padded with zero
-// bytes to a multiple of four; 96 pixels per inch.
+// bytes to a multiple of four; 96 pixels per inch. The canvas holds the
+// file as it stands (canvas.h).
 void EncodeBmp(const Canvas& canvas, ByteSink& out);
 
 // PNG: truecolour RGB, 8 bits per channel, no alpha, no transparent colour,

@@ -367,14 +367,14 @@ struct Scratch {
     std::vector<std::uint8_t> bytes;
 };
 
-// Converts the `width` pixels of `rgb` to Y Cb Cr as the reference does, in
-// float, each product and sum in its order, and repeats the last pixel's
-// values up to `padded`.
-void ConvertRow(const std::uint8_t* rgb, std::size_t width, std::size_t padded, float* y, float* cb, float* cr) {
+// Converts the `width` pixels of `bgr` (a canvas row) to Y Cb Cr as the
+// reference does, in float, each product and sum in its order, and repeats
+// the last pixel's values up to `padded`.
+void ConvertRow(const std::uint8_t* bgr, std::size_t width, std::size_t padded, float* y, float* cb, float* cr) {
     std::size_t x = 0;
 #if defined(__SSE2__)
     // Sixteen pixels at a time: bytes widened to floats, then each four
-    // pixels' R G B R | G B R G | B R G B sorted into R, G and B.
+    // pixels' B G R B | G R B G | R B G R sorted into B, G and R.
     const auto to_float = [](__m128i bytes, __m128* out) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
@@ -387,13 +387,13 @@ void ConvertRow(const std::uint8_t* rgb, std::size_t width, std::size_t padded, 
     for (; x + 16 <= width; x += 16) {
         __m128 f[12];
         for (std::size_t i = 0; i < 3; ++i)
-            to_float(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + 3 * x + 16 * i)), f + 4 * i);
+            to_float(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 3 * x + 16 * i)), f + 4 * i);
         for (std::size_t group = 0; group < 4; ++group) {
             const __m128 v0 = f[3 * group], v1 = f[3 * group + 1], v2 = f[3 * group + 2];
-            const __m128 r = _mm_shuffle_ps(v0, _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(0, 1, 0, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+            const __m128 b = _mm_shuffle_ps(v0, _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(0, 1, 0, 2)), _MM_SHUFFLE(2, 0, 3, 0));
             const __m128 g = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 0, 0, 1)),
                                             _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(0, 2, 0, 3)), _MM_SHUFFLE(2, 0, 2, 0));
-            const __m128 b = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 1, 0, 2)),
+            const __m128 r = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 1, 0, 2)),
                                             _mm_shuffle_ps(v2, v2, _MM_SHUFFLE(0, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
             const std::size_t at = x + 4 * group;
             _mm_storeu_ps(y + at, _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(constant(+0.29900f), r),
@@ -410,7 +410,7 @@ void ConvertRow(const std::uint8_t* rgb, std::size_t width, std::size_t padded, 
     }
 #endif
     for (; x < width; ++x) {
-        const float r = rgb[3 * x], g = rgb[3 * x + 1], b = rgb[3 * x + 2];
+        const float b = bgr[3 * x], g = bgr[3 * x + 1], r = bgr[3 * x + 2];
         y[x] = +0.29900f * r + 0.58700f * g + 0.11400f * b - 128;
         cb[x] = -0.16874f * r - 0.33126f * g + 0.50000f * b;
         cr[x] = +0.50000f * r - 0.41869f * g - 0.08131f * b;
@@ -496,7 +496,7 @@ void WriteHeaders(BitWriter& out, const Tables& t, int width, int height) {
 }  // namespace
 
 void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality) {
-    if (canvas.width <= 0 || canvas.height <= 0 || canvas.rgb.empty())
+    if (canvas.width <= 0 || canvas.height <= 0 || canvas.bytes.empty())
         throw std::runtime_error("A picture cannot be encoded as JPEG.");
     const Tables tables = MakeTables(quality);
     KeptForNext<Scratch> kept([] { return std::make_unique<Scratch>(); });

@@ -12,23 +12,23 @@
 namespace quill::fonts {
 
 std::string_view ArialRegular() {
-    static const std::string bytes = Gunzip(embedded::liberation_sans_regular());
-    return bytes;
+    static const Unpacked bytes = Gunzip(embedded::liberation_sans_regular());
+    return bytes.View();
 }
 
 std::string_view ArialBold() {
-    static const std::string bytes = Gunzip(embedded::liberation_sans_bold());
-    return bytes;
+    static const Unpacked bytes = Gunzip(embedded::liberation_sans_bold());
+    return bytes.View();
 }
 
 std::string_view TimesNewRomanRegular() {
-    static const std::string bytes = Gunzip(embedded::liberation_serif_regular());
-    return bytes;
+    static const Unpacked bytes = Gunzip(embedded::liberation_serif_regular());
+    return bytes.View();
 }
 
 std::string_view FallbackSans() {
-    static const std::string bytes = Gunzip(embedded::dejavu_sans());
-    return bytes;
+    static const Unpacked bytes = Gunzip(embedded::dejavu_sans());
+    return bytes.View();
 }
 
 }  // namespace quill::fonts

@@ -2,13 +2,26 @@
 // cmake/Embed.cmake): the fonts and the viewer programs.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace quill {
 
-// The bytes of the gzip stream `packed`. Throws std::runtime_error when it
-// cannot be inflated.
-std::string Gunzip(std::string_view packed);
+// Bytes unpacked once and kept for the program's life.
+class Unpacked {
+public:
+    std::string_view View() const { return {bytes_.get(), size_}; }
+
+private:
+    friend Unpacked Gunzip(std::string_view packed);
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
+
+// The bytes of the gzip stream `packed` (one member, as gzip writes it),
+// checked against the stream's CRC-32 and length. Throws
+// std::runtime_error when it cannot be inflated or the check fails.
+Unpacked Gunzip(std::string_view packed);
 
 }  // namespace quill

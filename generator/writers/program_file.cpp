@@ -22,23 +22,23 @@ namespace quill {
 
 // Carried compressed, inflated once on first use.
 std::string_view TaskImage() {
-    static const std::string bytes = Gunzip(embedded::task_image());
-    return bytes;
+    static const Unpacked bytes = Gunzip(embedded::task_image());
+    return bytes.View();
 }
 std::string_view ChainlinkImage() {
-    static const std::string bytes = Gunzip(embedded::chainlink_image());
-    return bytes;
+    static const Unpacked bytes = Gunzip(embedded::chainlink_image());
+    return bytes.View();
 }
 
 #if QUILL_CARRIES_LINUX_VIEWERS
 bool CarriesLinuxViewers() { return true; }
 std::string_view LinuxTaskImage() {
-    static const std::string bytes = Gunzip(embedded::linux_task_image());
-    return bytes;
+    static const Unpacked bytes = Gunzip(embedded::linux_task_image());
+    return bytes.View();
 }
 std::string_view LinuxChainlinkImage() {
-    static const std::string bytes = Gunzip(embedded::linux_chainlink_image());
-    return bytes;
+    static const Unpacked bytes = Gunzip(embedded::linux_chainlink_image());
+    return bytes.View();
 }
 #else
 bool CarriesLinuxViewers() { return false; }

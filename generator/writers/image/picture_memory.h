@@ -1,6 +1,6 @@
-// Memory for whole pictures. A run keeps some thirty 1000 x 500 pictures
-// alive (canvases and bitmap files of 1.5 MB each) and makes and drops
-// more. Fresh memory costs a page fault per 4 KB at its first use, some 370
+// Memory for whole pictures. A run keeps some fifteen 1000 x 500 canvases
+// alive (1.5 MB each: the twelve decoys and the pictures in hand) and makes
+// and drops more. Fresh memory costs a page fault per 4 KB at its first use, some 370
 // per picture and a tenth of a run's time; so blocks of a picture's size
 // come from a pool that keeps what is given back for the next picture, and,
 // on Linux, from one region the kernel may back with 2 MB pages.

@@ -15,23 +15,15 @@ namespace quill {
 
 namespace {
 
-// zlib takes a uInt at a time.
 constexpr std::size_t kZlibPiece = std::size_t{1} << 30;
 
-std::uint32_t ZlibCrc(std::uint32_t crc, const unsigned char* p, std::size_t size) {
-    uLong sum = crc;
+// zlib's crc32 or adler32 for any size: zlib takes a uInt at a time.
+template <uLong (*kSum)(uLong, const Bytef*, uInt)>
+std::uint32_t ZlibSum(std::uint32_t start, const unsigned char* p, std::size_t size) {
+    uLong sum = start;
     for (std::size_t piece; size; p += piece, size -= piece) {
         piece = std::min(size, kZlibPiece);
-        sum = crc32(sum, p, static_cast<uInt>(piece));
-    }
-    return static_cast<std::uint32_t>(sum);
-}
-
-std::uint32_t ZlibAdler(std::uint32_t adler, const unsigned char* p, std::size_t size) {
-    uLong sum = adler;
-    for (std::size_t piece; size; p += piece, size -= piece) {
-        piece = std::min(size, kZlibPiece);
-        sum = adler32(sum, p, static_cast<uInt>(piece));
+        sum = kSum(sum, p, static_cast<uInt>(piece));
     }
     return static_cast<std::uint32_t>(sum);
 }
@@ -137,7 +129,7 @@ std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size)
         size -= whole;
     }
 #endif
-    return ZlibCrc(crc, p, size);
+    return ZlibSum<crc32>(crc, p, size);
 }
 
 std::uint32_t Adler32Update(std::uint32_t adler, const void* data, std::size_t size) {
@@ -150,7 +142,7 @@ std::uint32_t Adler32Update(std::uint32_t adler, const void* data, std::size_t s
         size -= blocks * 16;
     }
 #endif
-    return ZlibAdler(adler, p, size);
+    return ZlibSum<adler32>(adler, p, size);
 }
 
 }  // namespace quill

@@ -135,10 +135,9 @@ void EncodePicture(const Canvas& canvas, PictureFormat format, ByteSink& out) {
 namespace {
 
 // Collects encoded bytes into a string.
-template <typename String>
 struct EncodedSink final : ByteSink {
-    String& bytes;
-    explicit EncodedSink(String& into) : bytes(into) {}
+    std::string& bytes;
+    explicit EncodedSink(std::string& into) : bytes(into) {}
     void Write(const void* data, std::size_t size) override { bytes.append(static_cast<const char*>(data), size); }
     using ByteSink::Write;
 };
@@ -196,7 +195,6 @@ const T& PictureCache::Get(Slot<T>& slot, Make make) {
 const Canvas& PictureCache::DecoyCanvas(int number) { return DecoyPicture(number).canvas; }
 
 const PictureCache::Painted& PictureCache::DecoyPicture(int number) {
-    auto& slot = painted_.at(static_cast<std::size_t>(number));
     const auto make = [this](int n) {
         // Drawn straight onto the background, which nothing else needs.
         Painted painted{DrawBackground(n)};
@@ -204,15 +202,19 @@ const PictureCache::Painted& PictureCache::DecoyPicture(int number) {
         painted.crc = Crc32(painted.canvas.File());
         return painted;
     };
-    while (!stop_ && BeingMade(slot) && MakeAnUnbegun(painted_, make)) {
-    }
-    return Get(slot, [&] { return make(number); });
+    return Made(painted_, number, make);
 }
 
-template <typename T>
-bool PictureCache::BeingMade(const Slot<T>& slot) {
-    std::lock_guard lock(mutex_);
-    return slot.state == Slot<T>::kMaking;
+template <typename T, typename Make>
+const T& PictureCache::Made(std::array<Slot<T>, kBackgroundCount>& slots, int number, Make make) {
+    auto& slot = slots.at(static_cast<std::size_t>(number));
+    const auto being_made = [&] {
+        std::lock_guard lock(mutex_);
+        return slot.state == Slot<T>::kMaking;
+    };
+    while (!stop_ && being_made() && MakeAnUnbegun(slots, make)) {
+    }
+    return Get(slot, [&] { return make(number); });
 }
 
 template <typename T, typename Make>
@@ -254,10 +256,7 @@ PictureCache::Encodings PictureCache::MakeEncodings(int number) {
 }
 
 const PictureCache::Encodings& PictureCache::EncodedDecoys(int number) {
-    auto& slot = encoded_.at(static_cast<std::size_t>(number));
-    while (!stop_ && BeingMade(slot) && MakeAnUnbegun(encoded_, [this](int n) { return MakeEncodings(n); })) {
-    }
-    return Get(slot, [&] { return MakeEncodings(number); });
+    return Made(encoded_, number, [this](int n) { return MakeEncodings(n); });
 }
 
 std::string_view PictureCache::Decoy(int number, PictureFormat format) {

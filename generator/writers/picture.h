@@ -76,8 +76,11 @@ private:
     // the other thread, in which case it waits.
     template <typename T, typename Make>
     const T& Get(Slot<T>& slot, Make make);
-    template <typename T>
-    bool BeingMade(const Slot<T>& slot);  // by some thread, now
+    // Item `number` of `slots`, made by make(number) on first use. While
+    // another thread makes it, the caller makes one nobody has begun,
+    // rather than wait idle.
+    template <typename T, typename Make>
+    const T& Made(std::array<Slot<T>, kBackgroundCount>& slots, int number, Make make);
     // Makes the item of `slots` with the highest number nobody has begun,
     // by make(number); false when there is none or making it failed.
     template <typename T, typename Make>

@@ -21,14 +21,7 @@ WritesBehind::~WritesBehind() {
     }
     changed_.notify_all();
     for (std::thread& worker : workers_) worker.join();
-    if (sums_)
-        for (const Written& w : written_)
-            if (auto entry = sums_->find(w.path); entry != sums_->end()) entry->second = w.sum;
-}
-
-void WritesBehind::Queue(std::unique_ptr<FileSink> file, std::string_view bytes, std::uint32_t crc,
-                         std::shared_ptr<const void> owner, FileSums* sums) {
-    Queue(std::move(file), [bytes, crc, owner = std::move(owner)] { return BytesBehind{bytes, crc, owner}; }, sums);
+    EnterSums();
 }
 
 void WritesBehind::Queue(std::unique_ptr<FileSink> file, std::function<BytesBehind()> make, FileSums* sums) {
@@ -96,13 +89,17 @@ void WritesBehind::Settle(std::unique_lock<std::mutex>& lock) {
                 lost_.emplace_back(w.number, std::move(w.path));
                 w.path.clear();
             }
-    if (sums_) {
+    EnterSums();
+    if (sums_)
+        for (const auto& [number, path] : lost_) sums_->erase(path);
+    lost_.clear();
+}
+
+void WritesBehind::EnterSums() {
+    if (sums_)
         for (const Written& w : written_)
             if (auto entry = sums_->find(w.path); !w.path.empty() && entry != sums_->end()) entry->second = w.sum;
-        for (const auto& [number, path] : lost_) sums_->erase(path);
-    }
     written_.clear();
-    lost_.clear();
 }
 
 void WritesBehind::RethrowFailure(std::unique_lock<std::mutex>& lock) {

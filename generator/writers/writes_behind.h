@@ -50,9 +50,6 @@ public:
     // Waits while a few files are queued already. Throws the error of a
     // queued file that failed; with no thread to spare, writes the file now.
     void Queue(std::unique_ptr<FileSink> file, std::function<BytesBehind()> make, FileSums* sums);
-    // The same for bytes at hand: `bytes`, whose CRC-32 is `crc`, kept alive by `owner`.
-    void Queue(std::unique_ptr<FileSink> file, std::string_view bytes, std::uint32_t crc,
-               std::shared_ptr<const void> owner, FileSums* sums);
 
     // Waits for every queued file and enters the sizes and CRCs of those
     // written. Throws the error of the first that failed, after taking the
@@ -74,6 +71,8 @@ private:
     // With the threads idle: removes the files queued after a failed one,
     // and brings the sums up to date.
     void Settle(std::unique_lock<std::mutex>& lock);
+    // Enters the size and CRC of the files written into the sums.
+    void EnterSums();
     // Throws the failure, if any, once the files after it are removed.
     void RethrowFailure(std::unique_lock<std::mutex>& lock);
 

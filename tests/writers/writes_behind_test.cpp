@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,11 @@ namespace {
 
 using test::TempDir;
 
+// A maker of `bytes`, kept alive by `owner`; it runs on the writing thread.
+std::function<BytesBehind()> Ready(std::string_view bytes, std::shared_ptr<const void> owner) {
+    return [bytes, owner] { return BytesBehind{bytes, Crc32(bytes), owner}; };
+}
+
 // More files than the queue holds, empty to larger than the sink's buffer:
 // each ends up whole on disk, entered with its size and checksum.
 TEST(WritesBehind, EveryQueuedFileIsWrittenWhole) {
@@ -32,12 +38,7 @@ TEST(WritesBehind, EveryQueuedFileIsWrittenWhole) {
     for (int i = 0; i < 20; ++i) {
         const std::string_view part = std::string_view(*bytes).substr(0, static_cast<std::size_t>(i) * 15'000);
         const std::string path = dir / (std::to_string(i) + ".bmp");
-        if (i % 2) {
-            behind.Queue(std::make_unique<FileSink>(path), part, Crc32(part), bytes, &sums);
-        } else {  // bytes made on the writing thread
-            behind.Queue(
-                std::make_unique<FileSink>(path), [part, bytes] { return BytesBehind{part, Crc32(part), bytes}; }, &sums);
-        }
+        behind.Queue(std::make_unique<FileSink>(path), Ready(part, bytes), &sums);
         EXPECT_TRUE(sums.count(path)) << "entered at once: " << path;
     }
     behind.Finish();
@@ -61,13 +62,12 @@ TEST(WritesBehind, BytesThatCannotBeMadeEndTheRunLikeAFailedWrite) {
     {
         WritesBehind behind;
         try {
-            behind.Queue(std::make_unique<FileSink>(dir / "0.bmp"), *bytes, Crc32(*bytes), bytes, &sums);
+            behind.Queue(std::make_unique<FileSink>(dir / "0.bmp"), Ready(*bytes, bytes), &sums);
             behind.Queue(
                 std::make_unique<FileSink>(dir / "1.bmp"),
                 []() -> BytesBehind { throw std::runtime_error("no memory for the picture"); }, &sums);
             for (int i = 2; i < 12; ++i)
-                behind.Queue(std::make_unique<FileSink>(dir / (std::to_string(i) + ".bmp")), *bytes, Crc32(*bytes),
-                             bytes, &sums);
+                behind.Queue(std::make_unique<FileSink>(dir / (std::to_string(i) + ".bmp")), Ready(*bytes, bytes), &sums);
             behind.Finish();
         } catch (const std::runtime_error& e) {
             error = e.what();
@@ -104,11 +104,10 @@ TEST(WritesBehind, AFailedWriteEndsTheRunAndLeavesNoFileAfterIt) {
     {
         WritesBehind behind;
         try {
-            behind.Queue(std::make_unique<FileSink>(dir / "0.bmp"), *fits, Crc32(*fits), fits, &sums);
-            behind.Queue(std::make_unique<FileSink>(dir / "1.bmp"), *too_big, Crc32(*too_big), too_big, &sums);
+            behind.Queue(std::make_unique<FileSink>(dir / "0.bmp"), Ready(*fits, fits), &sums);
+            behind.Queue(std::make_unique<FileSink>(dir / "1.bmp"), Ready(*too_big, too_big), &sums);
             for (int i = 2; i < 40; ++i)
-                behind.Queue(std::make_unique<FileSink>(dir / (std::to_string(i) + ".bmp")), *fits, Crc32(*fits),
-                             fits, &sums);
+                behind.Queue(std::make_unique<FileSink>(dir / (std::to_string(i) + ".bmp")), Ready(*fits, fits), &sums);
             behind.Finish();
         } catch (const FileError& e) {
             error = e.what();

@@ -136,8 +136,8 @@ namespace {
 
 // Collects encoded bytes into a string.
 struct EncodedSink final : ByteSink {
-    std::string& bytes;
-    explicit EncodedSink(std::string& into) : bytes(into) {}
+    PictureString& bytes;
+    explicit EncodedSink(PictureString& into) : bytes(into) {}
     void Write(const void* data, std::size_t size) override { bytes.append(static_cast<const char*>(data), size); }
     using ByteSink::Write;
 };
@@ -147,13 +147,13 @@ struct EncodedSink final : ByteSink {
 // picture by picture took fresh memory at every doubling, a page fault per
 // 4 KB, and that was a twentieth of a run.
 struct EncodedScratch {
-    std::string bytes;
+    PictureString bytes;
 };
 
 PictureString Encoded(const Canvas& canvas, PictureFormat format) {
     if (format == PictureFormat::Bmp) return PictureString(canvas.File());  // the canvas is the file
     KeptForNext<EncodedScratch> kept([] { return std::make_unique<EncodedScratch>(); });
-    std::string& scratch = kept->bytes;
+    PictureString& scratch = kept->bytes;
     scratch.clear();
     EncodedSink sink(scratch);
     EncodePicture(canvas, format, sink);

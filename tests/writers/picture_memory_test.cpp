@@ -8,38 +8,43 @@
 namespace quill {
 namespace {
 
-// More blocks than the pool's region holds, half of them given back and
-// taken again: every block in use is its own, whole, whatever it came from.
-TEST(PictureMemory, BlocksInUseNeverOverlap) {
+// More memory than the pool's regions hold, in blocks and in pieces of
+// several sizes, half of it given back and taken again: all memory in use
+// is its own, whole, whatever it came from.
+TEST(PictureMemory, MemoryInUseNeverOverlaps) {
     struct Held {
-        unsigned char* block;
+        unsigned char* memory;
+        std::size_t bytes;
         unsigned char mark;
     };
+    const std::size_t sizes[] = {kPictureBlockBytes, 40000, 65536, 65537, 300000, kPictureBlockBytes / 2 + 1};
     std::vector<Held> held;
     unsigned char next_mark = 0;
-    const auto take = [&] {
-        auto* block = static_cast<unsigned char*>(TakePictureMemory(kPictureBlockBytes));
-        std::memset(block, ++next_mark, kPictureBlockBytes);
-        held.push_back({block, next_mark});
+    const auto take = [&](std::size_t bytes) {
+        auto* memory = static_cast<unsigned char*>(TakePictureMemory(bytes));
+        std::memset(memory, ++next_mark, bytes);
+        held.push_back({memory, bytes, next_mark});
     };
-    for (int i = 0; i < 70; ++i) take();
+    for (int i = 0; i < 70; ++i)
+        for (std::size_t bytes : sizes) take(bytes);
     std::vector<Held> kept;
     for (std::size_t i = 0; i < held.size(); ++i) {
-        if (i % 2) kept.push_back(held[i]);
-        else GivePictureMemory(held[i].block, kPictureBlockBytes);
+        if ((i / 3) % 2) kept.push_back(held[i]);
+        else GivePictureMemory(held[i].memory, held[i].bytes);
     }
     held = kept;
-    for (int i = 0; i < 35; ++i) take();
+    for (int i = 0; i < 35; ++i)
+        for (std::size_t bytes : sizes) take(bytes);
     for (const Held& h : held) {
-        EXPECT_EQ(h.block[0], h.mark);
-        EXPECT_EQ(h.block[kPictureBlockBytes - 1], h.mark);
+        EXPECT_EQ(h.memory[0], h.mark);
+        EXPECT_EQ(h.memory[h.bytes - 1], h.mark);
     }
-    for (const Held& h : held) GivePictureMemory(h.block, kPictureBlockBytes);
+    for (const Held& h : held) GivePictureMemory(h.memory, h.bytes);
 }
 
-// Sizes outside a block's come from the ordinary heap, down to a byte.
+// Sizes the pools do not hold come from the ordinary heap, down to a byte.
 TEST(PictureMemory, OtherSizesAreServedToo) {
-    for (std::size_t bytes : {std::size_t{1}, kPictureBlockBytes / 2, kPictureBlockBytes + 1, 3 * kPictureBlockBytes}) {
+    for (std::size_t bytes : {std::size_t{1}, std::size_t{32767}, kPictureBlockBytes + 1, 3 * kPictureBlockBytes}) {
         auto* p = static_cast<unsigned char*>(TakePictureMemory(bytes));
         std::memset(p, 0xA5, bytes);
         EXPECT_EQ(p[bytes - 1], 0xA5);

@@ -25,6 +25,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+Bytes Output(const RowDeflater& deflater) { return {deflater.output().begin(), deflater.output().end()}; }
+
 // Compresses `data` handed over in pieces of `piece` bytes, taking the
 // output away as it comes, as the PNG writer does.
 Bytes Deflated(const Bytes& data, std::vector<std::size_t> distances, std::size_t piece) {
@@ -170,7 +172,7 @@ TEST(PngDeflate, NextTakesInputWithoutACopy) {
         std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), size, deflater.Next(size));
     }
     deflater.Finish();
-    EXPECT_EQ(deflater.output(), Deflated(data, {1, 3}, data.size()));
+    EXPECT_EQ(Output(deflater), Deflated(data, {1, 3}, data.size()));
     EXPECT_THROW(deflater.Next(1), std::logic_error);
 }
 
@@ -186,7 +188,7 @@ TEST(PngDeflate, AStreamStartedAgainEqualsAFreshOne) {
         deflater.Reset();
         deflater.Write(data.data(), data.size());
         deflater.Finish();
-        EXPECT_EQ(deflater.output(), fresh) << finish;
+        EXPECT_EQ(Output(deflater), fresh) << finish;
         deflater.Reset();
     }
 }

@@ -9,6 +9,8 @@
 // platform, with or without SSE2.
 #pragma once
 
+#include "writers/image/picture_memory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -41,7 +43,8 @@ public:
     void Finish();
 
     // The compressed bytes made so far and not yet dropped.
-    const std::vector<std::uint8_t>& output() const { return out_; }
+    using Bytes = std::vector<std::uint8_t, PictureAllocator<std::uint8_t>>;
+    const Bytes& output() const { return out_; }
     // Drops the first `count` bytes of output() (at most its size).
     void DropOutput(std::size_t count);
 
@@ -54,11 +57,11 @@ private:
     std::size_t farthest_ = 0;
     // Input: up to 32 KB already compressed (for repeats), then the bytes
     // not yet compressed from start_ to end_, then slack for 8-byte loads.
-    std::vector<std::uint8_t> in_;
+    Bytes in_;
     std::size_t start_ = 0, end_ = 0;
     std::uint32_t adler_ = 1;
-    std::vector<std::uint32_t> tokens_;
-    std::vector<std::uint8_t> out_;
+    std::vector<std::uint32_t, PictureAllocator<std::uint32_t>> tokens_;
+    Bytes out_;
     std::uint64_t bits_ = 0;
     unsigned bit_count_ = 0;
     bool finished_ = false;

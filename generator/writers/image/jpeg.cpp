@@ -145,7 +145,8 @@ struct Bits {
 // to the sink in one piece, which it can then keep without growing its own.
 class BitWriter {
 public:
-    BitWriter(ByteSink& sink, std::vector<std::uint8_t>& buffer) : sink_(sink), buffer_(buffer) {
+    using Buffer = std::vector<std::uint8_t, PictureAllocator<std::uint8_t>>;
+    BitWriter(ByteSink& sink, Buffer& buffer) : sink_(sink), buffer_(buffer) {
         if (buffer_.size() < kMargin * 8) buffer_.resize(kMargin * 8);
         bits.next = buffer_.data();
     }
@@ -182,7 +183,7 @@ private:
     static constexpr std::size_t kMargin = 8192;
 
     ByteSink& sink_;
-    std::vector<std::uint8_t>& buffer_;
+    Buffer& buffer_;
 };
 
 
@@ -363,8 +364,8 @@ struct Rows {
 // picture: fresh memory costs a page fault per 4 KB at its first use, some
 // 70 for a 1000 x 500 picture, a tenth of its encoding.
 struct Scratch {
-    std::vector<float> planes;
-    std::vector<std::uint8_t> bytes;
+    std::vector<float, PictureAllocator<float>> planes;
+    BitWriter::Buffer bytes;
 };
 
 // Converts the `width` pixels of `bgr` (a canvas row) to Y Cb Cr as the

@@ -1,9 +1,11 @@
-// Memory for whole pictures. A run keeps some fifteen 1000 x 500 canvases
-// alive (1.5 MB each: the twelve decoys and the pictures in hand) and makes
-// and drops more. Fresh memory costs a page fault per 4 KB at its first use, some 370
-// per picture and a tenth of a run's time; so blocks of a picture's size
-// come from a pool that keeps what is given back for the next picture, and,
-// on Linux, from one region the kernel may back with 2 MB pages.
+// Memory for pictures. A run keeps some fifteen 1000 x 500 canvases alive
+// (1.5 MB each: the twelve decoys and the pictures in hand) and makes and
+// drops more, with their compressed files (50-400 KB) and the encoders'
+// buffers. Fresh memory costs a page fault per 4 KB at its first use, some
+// 370 per canvas; a fault took 10 us on the machines measured, and faults
+// were a tenth of a run's time. So blocks of a canvas's size, and pieces in
+// steps of 64 KB, come from pools that keep what is given back for the next
+// picture and, on Linux, from regions the kernel may back with 2 MB pages.
 #pragma once
 
 #include <cstddef>
@@ -17,13 +19,14 @@ namespace quill {
 inline constexpr std::size_t kPictureBlockBytes = 1503232;
 
 // Memory for `bytes` bytes, aligned for any type: a pooled block when
-// `bytes` is more than half a block and at most one, else from operator
-// new. Throws std::bad_alloc.
+// `bytes` is more than half a block and at most one, a pooled piece when it
+// is at least 32 KB and at most half a block, else from operator new.
+// Throws std::bad_alloc.
 void* TakePictureMemory(std::size_t bytes);
 
-// Gives back `memory`, which TakePictureMemory(bytes) returned. A block
-// stays in the pool for the next picture; the pool lives as long as the
-// program.
+// Gives back `memory`, which TakePictureMemory(bytes) returned. A block or
+// a piece stays in its pool for the next picture; the pools live as long as
+// the program.
 void GivePictureMemory(void* memory, std::size_t bytes) noexcept;
 
 // A standard allocator over TakePictureMemory, for containers of pictures.

@@ -71,7 +71,8 @@ bool PlantResources(std::string_view image, const std::vector<PlantedText>& text
     try {
         program = pe::ReadPeImage(image);
     } catch (const pe::PeError&) {
-        return true;  // the update cannot begin: the file stays a plain copy
+        bytes.assign(image);  // the update cannot begin: the file stays a plain copy
+        return true;
     }
     for (const PlantedText& planted : texts)
         pe::SetResource(program.resources, pe::ResourceId::Number(pe::kRtRcData), pe::ResourceId::Named(planted.name),
@@ -102,9 +103,12 @@ std::string_view ViewerImage(std::string_view windows, std::string_view linux_im
 // read stays a plain copy.
 bool PlantTrailer(std::string_view image, const std::vector<PlantedText>& texts, std::string& bytes) {
     elf::Trailer trailer;
-    if (!elf::ReadTrailer(image, trailer).empty()) return true;
-    const std::string_view program = image.substr(0, trailer.program_size);
-    if (!elf::CheckElfProgram(program).empty()) return true;
+    const bool readable = elf::ReadTrailer(image, trailer).empty();
+    const std::string_view program = image.substr(0, readable ? trailer.program_size : 0);
+    if (!readable || !elf::CheckElfProgram(program).empty()) {
+        bytes.assign(image);  // the file stays a plain copy
+        return true;
+    }
     for (const PlantedText& planted : texts) elf::SetEntry(trailer, planted.name, LinuxTextBytes(planted.text));
     try {
         bytes = elf::AppendTrailer(program, trailer.entries);
@@ -133,7 +137,7 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
 #if !QUILL_CARRIES_LINUX_VIEWERS
     if (linux_program) RefuseLinuxProgram();
 #endif
-    std::string bytes(image);
+    std::string bytes;  // the program with its texts; without texts, `image` as it stands
     if (!texts.empty()) {
 #if QUILL_CARRIES_LINUX_VIEWERS
         const bool planted = linux_program ? PlantTrailer(image, texts, bytes) : PlantResources(image, texts, env, bytes);
@@ -148,7 +152,7 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
     }
     FileSink file(path, mode, env.store, env.sums);
     try {
-        file.Write(bytes);
+        file.Write(texts.empty() ? image : std::string_view(bytes));
         file.Close();
 #if QUILL_CARRIES_LINUX_VIEWERS
         if (linux_program && !env.store) MakeExecutable(path);

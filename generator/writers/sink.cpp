@@ -13,7 +13,11 @@
 namespace quill {
 
 namespace {
+// Small writes are gathered up to this many bytes; a write of at least
+// kDirectWrite bytes that finds nothing gathered goes to the system at once,
+// from the caller's memory.
 constexpr std::size_t kFileBufferSize = 1 << 16;
+constexpr std::size_t kDirectWrite = 1 << 14;
 }  // namespace
 
 std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc) { return Crc32Update(crc, bytes.data(), bytes.size()); }
@@ -40,7 +44,6 @@ FileSink::FileSink(const std::string& path, Mode mode, FileStore* store, FileSum
     if (!file_) throw FileError::Create(path, error ? error : EIO);
     // The C library's own buffer would pass a large write on whole.
     std::setvbuf(file_, nullptr, _IONBF, 0);
-    buffer_.reserve(kFileBufferSize);
 }
 
 FileSink::~FileSink() {
@@ -78,12 +81,12 @@ void FileSink::Put(const char* bytes, std::size_t size) {
         return;
     }
     sum_.size += size;
-    // Whole pieces go to the system straight from the caller's bytes.
-    while (buffer_.empty() && size >= kFileBufferSize) {
+    // Most files come in one write: a program or a picture kept for many
+    // files goes out in one system call, with no copy.
+    if (buffer_.empty() && size >= kDirectWrite) {
         errno = 0;
-        if (std::fwrite(bytes, 1, kFileBufferSize, file_) != kFileBufferSize) throw FileError::Write(path_, errno ? errno : EIO);
-        bytes += kFileBufferSize;
-        size -= kFileBufferSize;
+        if (std::fwrite(bytes, 1, size, file_) != size) throw FileError::Write(path_, errno ? errno : EIO);
+        return;
     }
     while (size > 0) {
         if (buffer_.size() == kFileBufferSize) Flush();

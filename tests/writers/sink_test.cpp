@@ -18,6 +18,7 @@ using test::TempDir;
 // passed on whole, and bytes whose checksum the caller gave.
 TEST(FileSink, EntersTheSizeAndChecksumOfTheBytesOnDisk) {
     const std::string small = "BM small piece";
+    const std::string medium(20'000, 'm');  // less than a buffer, but passed on whole when it comes first
     const std::string large(200'000, 'x');  // more than one buffer
     struct Piece {
         const std::string* bytes;
@@ -30,6 +31,7 @@ TEST(FileSink, EntersTheSizeAndChecksumOfTheBytesOnDisk) {
         {"nothing", {}},
         {"small", {{&small, false}}},
         {"large", {{&large, false}}},
+        {"medium, then after small", {{&medium, false}, {&small, false}, {&medium, false}, {&large, false}}},
         {"known alone", {{&large, true}}},
         {"known after small", {{&small, false}, {&large, true}, {&small, false}}},
         {"known twice", {{&small, true}, {&large, true}}},

@@ -1,6 +1,7 @@
 #include "packed.h"
 
 #include "writers/checksum.h"
+#include "writers/image/picture_memory.h"
 
 #include <zlib.h>
 
@@ -38,6 +39,8 @@ std::size_t DeflateStart(std::string_view packed) {
 
 }  // namespace
 
+void Unpacked::GiveBack::operator()(char* memory) const noexcept { GivePictureMemory(memory, bytes); }
+
 Unpacked Gunzip(std::string_view packed) {
     const std::size_t start = DeflateStart(packed);
     const auto* trailer = reinterpret_cast<const unsigned char*>(packed.data() + packed.size() - 8);
@@ -47,7 +50,8 @@ Unpacked Gunzip(std::string_view packed) {
     Unpacked out;
     // The trailer gives the size (modulo 4 GB; the files carried are small):
     // the buffer is taken once, and not zeroed first.
-    out.bytes_ = std::make_unique_for_overwrite<char[]>(std::size_t{expected_size} + 1);
+    const std::size_t room = std::size_t{expected_size} + 1;
+    out.bytes_ = {static_cast<char*>(TakePictureMemory(room)), Unpacked::GiveBack{room}};
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) throw std::runtime_error("zlib cannot start inflating");
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + start));

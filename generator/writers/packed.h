@@ -8,14 +8,20 @@
 
 namespace quill {
 
-// Bytes unpacked once and kept for the program's life.
+// Bytes unpacked once and kept for the program's life, in pooled memory
+// (the fonts' hundreds of kilobytes would otherwise be faulted in page by
+// page).
 class Unpacked {
 public:
     std::string_view View() const { return {bytes_.get(), size_}; }
 
 private:
     friend Unpacked Gunzip(std::string_view packed);
-    std::unique_ptr<char[]> bytes_;
+    struct GiveBack {
+        std::size_t bytes;
+        void operator()(char* memory) const noexcept;
+    };
+    std::unique_ptr<char[], GiveBack> bytes_;
     std::size_t size_ = 0;
 };
 

@@ -142,6 +142,9 @@ std::vector<DeflateCase> DeflateCases() {
         {"a repeat at the farthest distance", Repeated(Noise(32768, 2), 2), {1, 32768}, 32768 + 1000},
         {"a distance beyond the window", Repeated(Noise(33000, 3), 2), {1, 33000}, 2 * 33000 + 100},
         {"no distances", Repeated({1, 2, 3, 4}, 10000), {}, 40000},
+        // Eight distances are kept, a ninth is dropped.
+        {"a repeat at the eighth distance", Repeated(Noise(300, 4), 50), {2, 4, 5, 6, 7, 8, 9, 300}, 2000},
+        {"a repeat at a ninth distance", Repeated(Noise(300, 4), 50), {2, 4, 5, 6, 7, 8, 9, 10, 300}, 15100},
     };
 }
 

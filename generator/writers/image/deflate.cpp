@@ -20,11 +20,13 @@ constexpr std::size_t kHistory = 1 << 15;  // the farthest a repeat may look bac
 constexpr std::size_t kSlack = 8;          // 8-byte loads near the end stay in the buffer
 constexpr std::size_t kMinMatch = 3, kMaxMatch = 258;
 constexpr unsigned kLitLenCodes = 286, kDistCodes = 30, kLengthCodes = 19;
-// A token is a literal or a match with its symbols and extra bits:
-// bits 0-8 the literal/length symbol, 9-13 the distance symbol (kNoDistance
-// for a literal), 14-18 the length's extra bits, 19-31 the distance's.
-constexpr std::uint32_t kNoDistance = 31;
+// A token is a literal or a match: bits 0-8 the byte of a literal, or 256 +
+// the length - 3 of a match; bits 9-12 which of the distances a match
+// repeats (kNoDistance for a literal). Each block sends a token as one
+// code of its own tables, with no decoding of symbols on the way.
+constexpr std::uint32_t kNoDistance = 15;
 constexpr std::uint32_t kLiteral = kNoDistance << 9;
+constexpr std::uint32_t kMatchItem = 256;
 
 // Little-endian loads written out byte by byte: the compilers turn them into
 // one load, and the result does not depend on the machine's byte order.
@@ -254,7 +256,8 @@ unsigned LengthExtraBits(unsigned symbol) { return symbol == 16 ? 2 : symbol == 
 
 RowDeflater::RowDeflater(std::vector<std::size_t> distances) : in_(kHistory + 2 * kDeflateBlock + kSlack) {
     for (std::size_t d : distances)
-        if (d >= 1 && d <= kHistory && std::find(distances_.begin(), distances_.end(), d) == distances_.end())
+        if (d >= 1 && d <= kHistory && distances_.size() < kMaxDistances &&
+            std::find(distances_.begin(), distances_.end(), d) == distances_.end())
             distances_.push_back(d);
     for (std::size_t d : distances_) farthest_ = std::max(farthest_, d);
     Reset();
@@ -331,7 +334,7 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
     // Greedy parse: at each byte the longest repeat at one of the distances.
     // Literals go out sixteen at a time, the ones after a repeat's start
     // overwritten; the room has that slack.
-    std::array<std::uint32_t, kDistCodes> dist_freq{};
+    std::array<std::uint32_t, kMaxDistances> slot_freq{};
     if (tokens_.size() < size + 16) tokens_.resize(size + 16);
     std::uint32_t* token = tokens_.data();
     for (std::size_t i = begin; i < end;) {
@@ -345,26 +348,24 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
             i += literals;
             if (!starts) continue;
         }
-        std::size_t best_len = 0, best_d = 0;
+        std::size_t best_len = 0, best_slot = 0;
         if (end - i >= kMinMatch) {
             const std::uint32_t here = Load32(in + i) & 0xFFFFFF;
             const std::size_t max_len = std::min(kMaxMatch, end - i);
-            for (std::size_t d : distances_) {
+            for (std::size_t slot = 0; slot < distances_.size(); ++slot) {
+                const std::size_t d = distances_[slot];
                 if (d > i || (Load32(in + i - d) & 0xFFFFFF) != here) continue;
                 const std::size_t len = MatchLength(in + i, in + i - d, max_len);
                 if (len > best_len) {
                     best_len = len;
-                    best_d = d;
+                    best_slot = slot;
                     if (len == max_len) break;
                 }
             }
         }
         if (best_len) {
-            const auto l3 = static_cast<std::uint32_t>(best_len - kMinMatch);
-            const auto d1 = static_cast<std::uint32_t>(best_d - 1);
-            const unsigned ds = DistanceSymbol(d1);
-            ++dist_freq[ds];
-            *token++ = kLength.symbol[l3] | ds << 9 | (l3 - kLength.base[l3]) << 14 | (d1 - DistanceBase(ds)) << 19;
+            ++slot_freq[best_slot];
+            *token++ = (kMatchItem + static_cast<std::uint32_t>(best_len - kMinMatch)) | static_cast<std::uint32_t>(best_slot) << 9;
             i += best_len;
         } else {
             *token++ = kLiteral | in[i];
@@ -373,17 +374,29 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
     }
     const std::uint32_t* const tokens_end = token;
 
-    // Literal/length frequencies in a pass of their own, four tables taking
-    // turns so that a run of one symbol does not wait on its own counts.
-    std::array<std::array<std::uint32_t, kLitLenCodes>, 4> counts{};
+    // Literal and match-length counts in a pass of their own, four tables
+    // taking turns so that a run of one byte does not wait on its own counts;
+    // then the symbols' frequencies and the extra bits they send.
+    std::array<std::array<std::uint32_t, 2 * kMatchItem>, 4> counts{};
     const std::size_t token_count = static_cast<std::size_t>(tokens_end - tokens_.data());
     for (std::size_t k = 0; k < token_count; ++k) ++counts[k & 3][tokens_[k] & 0x1FF];
     std::array<std::uint32_t, kLitLenCodes> lit_freq{};
-    for (unsigned s = 0; s < kLitLenCodes; ++s) lit_freq[s] = counts[0][s] + counts[1][s] + counts[2][s] + counts[3][s];
+    std::array<std::uint32_t, kDistCodes> dist_freq{};
     std::uint64_t extra_bits = 0;
-    for (unsigned s = 257; s < kLitLenCodes; ++s)
-        extra_bits += std::uint64_t{lit_freq[s]} * kExtraOfLengthSymbol[s - 257];
-    for (unsigned s = 0; s < kDistCodes; ++s) extra_bits += std::uint64_t{dist_freq[s]} * DistanceExtra(s);
+    for (unsigned item = 0; item < 2 * kMatchItem; ++item) {
+        const std::uint32_t n = counts[0][item] + counts[1][item] + counts[2][item] + counts[3][item];
+        if (item < kMatchItem) {
+            lit_freq[item] = n;
+        } else {
+            lit_freq[kLength.symbol[item - kMatchItem]] += n;
+            extra_bits += std::uint64_t{n} * kLength.extra[item - kMatchItem];
+        }
+    }
+    for (std::size_t slot = 0; slot < distances_.size(); ++slot) {
+        const unsigned ds = DistanceSymbol(static_cast<std::uint32_t>(distances_[slot] - 1));
+        dist_freq[ds] += slot_freq[slot];
+        extra_bits += std::uint64_t{slot_freq[slot]} * DistanceExtra(ds);
+    }
     lit_freq[256] = 1;  // the end of the block
 
     // Codes of this block's own: at least two symbols in each tree, so that
@@ -467,15 +480,23 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
     }
     CanonicalCodes(dist_len, kDistCodes, dist_code.data());
 
-    // Each symbol's code, its length from bit 16 and its count of extra bits
-    // from bit 24; a literal's distance symbol sends nothing.
-    std::array<std::uint32_t, kLitLenCodes> lit_entry{};
-    std::array<std::uint32_t, kNoDistance + 1> dist_entry{};
-    for (unsigned s = 0; s < kLitLenCodes; ++s)
-        lit_entry[s] = lit_code[s] | std::uint32_t{lit_len[s]} << 16 |
-                       std::uint32_t{s > 256 ? kExtraOfLengthSymbol[s - 257] : 0u} << 24;
-    for (unsigned s = 0; s < kDistCodes; ++s)
-        dist_entry[s] = dist_code[s] | std::uint32_t{dist_len[s]} << 16 | DistanceExtra(s) << 24;
+    // Each token's code as sent: a literal's, or a match length's with its
+    // extra bits, and a distance's with its extra bits; the value in bits
+    // 0-31 and its length in bits from bit 32.
+    std::array<std::uint64_t, 2 * kMatchItem> item_entry;
+    std::array<std::uint64_t, kNoDistance + 1> slot_entry{};
+    for (unsigned b = 0; b < kMatchItem; ++b) item_entry[b] = lit_code[b] | std::uint64_t{lit_len[b]} << 32;
+    for (unsigned l3 = 0; l3 < kMatchItem; ++l3) {
+        const unsigned s = kLength.symbol[l3], extra = kLength.extra[l3];
+        item_entry[kMatchItem + l3] = (lit_code[s] | std::uint64_t{l3 - kLength.base[l3]} << lit_len[s]) |
+                                      std::uint64_t{lit_len[s] + extra} << 32;
+    }
+    for (std::size_t slot = 0; slot < distances_.size(); ++slot) {
+        const auto d1 = static_cast<std::uint32_t>(distances_[slot] - 1);
+        const unsigned ds = DistanceSymbol(d1);
+        slot_entry[slot] = (dist_code[ds] | std::uint64_t{d1 - DistanceBase(ds)} << dist_len[ds]) |
+                           std::uint64_t{dist_len[ds] + DistanceExtra(ds)} << 32;
+    }
 
     // The tokens, one 8-byte store each and no branch: the bits go out
     // through a 64-bit buffer into room made for the worst case (the block
@@ -494,11 +515,9 @@ void RowDeflater::CompressBlock(std::size_t end, bool last) {
         count &= 7;
     };
     for (const std::uint32_t* t = tokens_.data(); t != tokens_end; ++t) {
-        const std::uint32_t le = lit_entry[*t & 0x1FF], de = dist_entry[(*t >> 9) & 31];
-        const unsigned llen = (le >> 16) & 0xFF, lextra = le >> 24, dlen = (de >> 16) & 0xFF, dextra = de >> 24;
-        const std::uint64_t distance = (de & 0xFFFF) | std::uint64_t{*t >> 19} << dlen;
-        put((le & 0xFFFF) | std::uint64_t{(*t >> 14) & 31} << llen | distance << (llen + lextra),
-            llen + lextra + dlen + dextra);
+        const std::uint64_t item = item_entry[*t & 0x1FF], slot = slot_entry[*t >> 9];
+        const auto item_bits = static_cast<unsigned>(item >> 32);
+        put((item & 0xFFFFFFFF) | (slot & 0xFFFFFFFF) << item_bits, item_bits + static_cast<unsigned>(slot >> 32));
     }
     put(lit_code[256], lit_len[256]);
     out_.resize(at);

@@ -20,11 +20,14 @@ namespace quill {
 // The most a stored block holds; blocks half as long gave 0.5% fewer bytes
 // for 5% more time.
 inline constexpr std::size_t kDeflateBlock = 65535;
+// The most distances a deflater looks at.
+inline constexpr std::size_t kMaxDistances = 8;
 
 class RowDeflater {
 public:
     // `distances`: the distances (1 … 32768) at which repeats are looked
-    // for, best first when two repeats are as long; others are dropped.
+    // for, best first when two repeats are as long; others, and any after
+    // the first kMaxDistances, are dropped.
     explicit RowDeflater(std::vector<std::size_t> distances);
 
     // Starts a new stream with the same distances, whatever the state of

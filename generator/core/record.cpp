@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_set>
 
@@ -170,10 +171,13 @@ std::optional<std::uint32_t> FileCrc32(const std::string& path, std::uint64_t& s
     if (!f) return std::nullopt;
     std::uint32_t crc = 0;
     size = 0;
-    static thread_local char buffer[1 << 16];
+    // On the heap: a thread-local buffer would be zeroed for every thread
+    // the program starts.
+    constexpr std::size_t kBufferSize = 1 << 16;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        crc = Crc32({buffer, n}, crc);
+    while ((n = std::fread(buffer.get(), 1, kBufferSize, f)) > 0) {
+        crc = Crc32({buffer.get(), n}, crc);
         size += n;
     }
     const bool failed = std::ferror(f) != 0;

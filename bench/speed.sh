@@ -8,7 +8,8 @@
 #  - under wine64: the window's one-click run against quillgen-cli.exe's,
 #    each from its log: the window's from "Да" to "ГОТОВО!" as
 #    window_driver.exe sees it, the command line's from its first line
-#    ("Лог...") to "ГОТОВО!" as they reach a pipe (it flushes every line);
+#    ("Лог...") to "ГОТОВО!" as they reach a pipe (it flushes every line),
+#    each command line run with the variant code its window run chose;
 #  - the size of the shipped 32-bit quillgen.exe.
 #   bench/speed.sh [ROUNDS]      (default 9)
 # Uses what is built: build/bin/quillgen-cli (preset release),
@@ -133,15 +134,17 @@ if [[ -f $win_dir/quillgen-cli.exe ]]; then
         echo "wine64 window: round $i gave no run time; the driver said:"
         grep -v '^ok:' "$work/driver.txt" | tail -5 | sed 's/^/  /'
       fi
+      # The same exercise on both sides: the variant code the window's run chose.
+      code=$(grep -o 'Код варианта: [0-9]*' "$drive_c/log.txt" 2>/dev/null | grep -o '[0-9]*$' || true)
       t=$(now)
-      run=$(wine 'C:\quillgen-cli.exe' --yes 'C:\quill-speed\ex2' 2>/dev/null | log_run_time)
+      run=$(wine 'C:\quillgen-cli.exe' ${code:+--seed "$code"} --yes 'C:\quill-speed\ex2' 2>/dev/null | log_run_time)
       whole+=("$(since "$t")")
       [[ -n $run ]] && cli_runs+=("$run")
     done
     if ((${#window[@]} && ${#cli_runs[@]})); then
       w=$(median "${window[@]}") c=$(median "${cli_runs[@]}") p=$(median "${whole[@]}")
       echo "wine64 window: one-click run ${w} s; quillgen-cli.exe's run ${c} s (its process ${p} s with Wine's start);" \
-           "ratio $(ratio "$w" "$c") (${#window[@]} of $window_rounds runs, random seeds on both sides)"
+           "ratio $(ratio "$w" "$c") (${#window[@]} of $window_rounds runs, each pair with the window's variant code)"
     else
       echo "wine64 window: no run time from window_driver.exe"
     fi

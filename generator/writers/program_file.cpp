@@ -64,15 +64,14 @@ namespace {
 
 // The bytes of a Windows program with `texts` planted as resources; false
 // when the planted image cannot be made. An image that cannot be read as a
-// program stays a plain copy.
+// program leaves `bytes` empty: the file is a plain copy of it.
 bool PlantResources(std::string_view image, const std::vector<PlantedText>& texts, const WriterEnv& env,
                     std::string& bytes) {
     pe::PeImage program;
     try {
         program = pe::ReadPeImage(image);
     } catch (const pe::PeError&) {
-        bytes.assign(image);  // the update cannot begin: the file stays a plain copy
-        return true;
+        return true;  // the update cannot begin
     }
     for (const PlantedText& planted : texts)
         pe::SetResource(program.resources, pe::ResourceId::Number(pe::kRtRcData), pe::ResourceId::Named(planted.name),
@@ -100,15 +99,12 @@ std::string_view ViewerImage(std::string_view windows, std::string_view linux_im
 #if QUILL_CARRIES_LINUX_VIEWERS
 // The bytes of a Linux program with `texts` planted into its trailer; false
 // when they cannot be made. An image whose trailer or ELF headers cannot be
-// read stays a plain copy.
+// read leaves `bytes` empty: the file is a plain copy of it.
 bool PlantTrailer(std::string_view image, const std::vector<PlantedText>& texts, std::string& bytes) {
     elf::Trailer trailer;
-    const bool readable = elf::ReadTrailer(image, trailer).empty();
-    const std::string_view program = image.substr(0, readable ? trailer.program_size : 0);
-    if (!readable || !elf::CheckElfProgram(program).empty()) {
-        bytes.assign(image);  // the file stays a plain copy
-        return true;
-    }
+    if (!elf::ReadTrailer(image, trailer).empty()) return true;
+    const std::string_view program = image.substr(0, trailer.program_size);
+    if (!elf::CheckElfProgram(program).empty()) return true;
     for (const PlantedText& planted : texts) elf::SetEntry(trailer, planted.name, LinuxTextBytes(planted.text));
     try {
         bytes = elf::AppendTrailer(program, trailer.entries);
@@ -137,7 +133,7 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
 #if !QUILL_CARRIES_LINUX_VIEWERS
     if (linux_program) RefuseLinuxProgram();
 #endif
-    std::string bytes;  // the program with its texts; without texts, `image` as it stands
+    std::string bytes;  // the program with its texts; left empty, `image` goes out as it stands
     if (!texts.empty()) {
 #if QUILL_CARRIES_LINUX_VIEWERS
         const bool planted = linux_program ? PlantTrailer(image, texts, bytes) : PlantResources(image, texts, env, bytes);
@@ -152,7 +148,7 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
     }
     FileSink file(path, mode, env.store, env.sums);
     try {
-        file.Write(texts.empty() ? image : std::string_view(bytes));
+        file.Write(bytes.empty() ? image : std::string_view(bytes));
         file.Close();
 #if QUILL_CARRIES_LINUX_VIEWERS
         if (linux_program && !env.store) MakeExecutable(path);

@@ -1,6 +1,6 @@
 // How long a DOCX, an RTF and a PDF take to make in memory, and how large
 // they come out; and how much the decoy cache saves on a written decoy.
-#include "core/files.h"
+#include "base/files.h"
 #include "writers/document/document_writer.h"
 
 #include <benchmark/benchmark.h>

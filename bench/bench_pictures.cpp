@@ -3,7 +3,7 @@
 // and a decoy once the cache holds it.
 //   bench_pictures [benchmark flags]
 //   bench_pictures --write-samples FOLDER   writes chainN.bmp/.png/.jpg for compare_encoders.py
-#include "core/files.h"
+#include "base/files.h"
 #include "writers/image/backgrounds.h"
 #include "writers/picture.h"
 

@@ -1,6 +1,6 @@
 // Generates default exercises into a temporary folder and reports how fast
 // files and bytes come out.
-#include "core/files.h"
+#include "base/files.h"
 #include "core/generator.h"
 #include "core/run.h"
 #include "writers/code_page.h"

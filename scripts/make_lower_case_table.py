@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes generator/core/lower_case_table.inc: the letter-case mapping that
+"""Writes generator/base/lower_case_table.inc: the letter-case mapping that
 LowerCase uses, from this Python's Unicode database.
 
 Every code point maps to the lower case of its upper case (single code

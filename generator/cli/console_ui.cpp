@@ -1,6 +1,6 @@
 #include "console_ui.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // and notices on the terminal.
 #pragma once
 
-#include "core/ui.h"
+#include "base/ui.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // chains' first files (see writers/document/answer_sheet.h).
 #pragma once
 
-#include "core/text.h"
-#include "core/ui.h"
+#include "base/text.h"
+#include "base/ui.h"
 
 #include <cstdint>
 #include <string>

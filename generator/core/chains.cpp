@@ -1,6 +1,6 @@
 #include "chains.h"
 
-#include "core/files.h"
+#include "base/files.h"
 #include "core/target_paths.h"
 #include "writers/dispatch.h"
 

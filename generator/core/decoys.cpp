@@ -1,6 +1,6 @@
 #include "decoys.h"
 
-#include "core/files.h"
+#include "base/files.h"
 #include "core/target_paths.h"
 #include "writers/dispatch.h"
 #include "writers/writes_behind.h"

@@ -1,6 +1,6 @@
 #include "exercise_check.h"
 
-#include "core/files.h"
+#include "base/files.h"
 #include "core/replay.h"
 #include "writers/sink.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/record.h"
-#include "core/ui.h"
+#include "base/ui.h"
 
 #include <optional>
 #include <string>

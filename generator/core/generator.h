@@ -3,11 +3,11 @@
 // the user. Every operation of the core works on one Generator.
 #pragma once
 
-#include "core/random.h"
+#include "base/random.h"
 #include "core/run_files.h"
 #include "core/settings.h"
-#include "core/text.h"
-#include "core/ui.h"
+#include "base/text.h"
+#include "base/ui.h"
 #include "writers/request.h"
 
 #include <cstdint>

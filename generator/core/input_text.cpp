@@ -1,7 +1,7 @@
 #include "input_text.h"
 
-#include "core/files.h"
-#include "core/text.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "writers/code_page.h"
 #include "writers/document/unicode.h"
 

@@ -1,7 +1,7 @@
 #include "record.h"
 
-#include "core/errors.h"
-#include "core/files.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "core/settings_file.h"
 #include "writers/sink.h"
 

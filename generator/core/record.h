@@ -15,7 +15,7 @@
 #pragma once
 
 #include "core/generator.h"
-#include "core/text.h"
+#include "base/text.h"
 
 #include <cstdint>
 #include <optional>

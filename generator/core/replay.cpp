@@ -1,6 +1,6 @@
 #include "replay.h"
 
-#include "core/files.h"
+#include "base/files.h"
 #include "core/run.h"
 #include "core/run_files.h"
 #include "writers/sink.h"

@@ -2,10 +2,10 @@
 
 #include "core/chains.h"
 #include "core/decoys.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/exercise_check.h"
 #include "core/record.h"
-#include "core/files.h"
+#include "base/files.h"
 #include "core/tree.h"
 #include "writers/picture.h"
 #include "writers/program_file.h"

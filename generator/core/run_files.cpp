@@ -1,6 +1,6 @@
 #include "run_files.h"
 
-#include "core/files.h"
+#include "base/files.h"
 
 namespace quill {
 

@@ -2,7 +2,7 @@
 // reads, with their defaults and limits.
 #pragma once
 
-#include "core/text.h"
+#include "base/text.h"
 #include "writers/request.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "settings_file.h"
 
-#include "core/files.h"
+#include "base/files.h"
 #include "core/input_text.h"
 #include "core/variant_code.h"
 #include "writers/sink.h"

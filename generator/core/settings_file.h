@@ -11,7 +11,7 @@
 #pragma once
 
 #include "core/settings.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "writers/code_page.h"
 
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "core/chains.h"
 #include "core/decoys.h"
-#include "core/files.h"
+#include "base/files.h"
 #include "core/task_text.h"
 #include "core/tree.h"
 #include "writers/picture.h"

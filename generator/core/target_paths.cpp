@@ -1,7 +1,7 @@
 #include "target_paths.h"
 
 #include "core/chains.h"
-#include "core/files.h"
+#include "base/files.h"
 
 namespace quill {
 

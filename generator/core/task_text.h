@@ -2,7 +2,7 @@
 // ("Ответы.txt").
 #pragma once
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "tree.h"
 
-#include "core/files.h"
+#include "base/files.h"
 
 namespace quill {
 

@@ -1,6 +1,6 @@
 #include "variant_code.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <chrono>
 #include <random>

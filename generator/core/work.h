@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/generator.h"
-#include "core/ui.h"
+#include "base/ui.h"
 
 #include <atomic>
 #include <deque>

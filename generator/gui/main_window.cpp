@@ -5,9 +5,9 @@
 
 #include "core/answer_key.h"
 #include "core/build_config.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/exercise_check.h"
-#include "core/files.h"
+#include "base/files.h"
 #include "core/generator.h"
 #include "core/settings_file.h"
 #include "core/variant_code.h"

@@ -1,7 +1,7 @@
 #include "main_window.h"
 
 #include "core/build_config.h"
-#include "core/files.h"
+#include "base/files.h"
 #include "core/generator.h"
 #include "core/settings_file.h"
 #include "core/work.h"

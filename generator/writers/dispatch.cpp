@@ -1,6 +1,6 @@
 #include "dispatch.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "writers/document/document_writer.h"
 #include "writers/picture.h"
 #include "writers/program_file.h"

@@ -1,6 +1,6 @@
 #include "picture.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "writers/image/encoders.h"
 #include "writers/image/text_draw.h"
 #include "writers/image/text_wrap.h"

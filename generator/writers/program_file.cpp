@@ -1,7 +1,7 @@
 #include "program_file.h"
 
-#include "core/errors.h"
-#include "core/files.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "writers/code_page.h"
 #include "writers/packed.h"
 #include "writers/pe/pe_resources.h"

@@ -9,7 +9,7 @@
 // and the task program is "Задания".
 #pragma once
 
-#include "core/text.h"
+#include "base/text.h"
 #include "writers/request.h"
 #include "writers/sink.h"
 

@@ -2,8 +2,8 @@
 // that the writers share (random source, credit, user interface).
 #pragma once
 
-#include "core/random.h"
-#include "core/ui.h"
+#include "base/random.h"
+#include "base/ui.h"
 #include "writers/code_page.h"
 
 #include "writers/sink.h"

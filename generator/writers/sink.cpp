@@ -1,8 +1,8 @@
 #include "sink.h"
 
 #include "checksum.h"
-#include "core/errors.h"
-#include "core/files.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "system/native_files.h"
 
 #include <zlib.h>

@@ -1,7 +1,7 @@
 // Plain-text files: ".txt", and ".mp4", which holds the very same text.
 #pragma once
 
-#include "core/text.h"
+#include "base/text.h"
 #include "writers/request.h"
 #include "writers/sink.h"
 

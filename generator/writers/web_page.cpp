@@ -1,6 +1,6 @@
 #include "web_page.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "writers/text_file.h"
 
 namespace quill {

@@ -1,6 +1,6 @@
 #include "writes_behind.h"
 
-#include "core/files.h"
+#include "base/files.h"
 
 #include <system_error>
 #include <utility>

@@ -1,8 +1,8 @@
 #include "cli.h"
 #include "run_cli.h"
 
-#include "core/files.h"
-#include "core/text.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "support/temp_dir.h"
 #include "writers/code_page.h"
 #include "writers/pe/pe_resources.h"

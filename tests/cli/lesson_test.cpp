@@ -4,10 +4,10 @@
 #include "run_cli.h"
 
 #include "core/answer_key.h"
-#include "core/files.h"
+#include "base/files.h"
 #include "core/settings.h"
 #include "core/record.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

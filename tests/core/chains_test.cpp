@@ -1,6 +1,6 @@
 #include "core/chains.h"
 #include "core/decoys.h"
-#include "core/files.h"
+#include "base/files.h"
 #include "core/generator.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"

@@ -1,5 +1,5 @@
 #include "core/exercise_check.h"
-#include "core/files.h"
+#include "base/files.h"
 #include "core/generator.h"
 #include "core/record.h"
 #include "core/run.h"

@@ -7,11 +7,11 @@
 //
 // After a deliberate change (which breaks every code handed out before),
 // write the new keys with QUILL_WRITE_GOLDEN=<folder> and commit them.
-#include "core/files.h"
+#include "base/files.h"
 #include "core/generator.h"
 #include "core/record.h"
 #include "core/run.h"
-#include "core/text.h"
+#include "base/text.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 #include "writers/sink.h"

@@ -1,7 +1,7 @@
 #include "core/input_text.h"
-#include "core/errors.h"
-#include "core/files.h"
-#include "core/text.h"
+#include "base/errors.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // one may leave the tree. Natively the links are made here; under Wine a
 // Windows program cannot make them, so links_wine.py makes them and names
 // the prepared folder in QUILL_LINKED_TREE.
-#include "core/errors.h"
-#include "core/files.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "core/generator.h"
 #include "core/steps.h"
 #include "core/tree.h"

@@ -1,4 +1,4 @@
-#include "core/files.h"
+#include "base/files.h"
 #include "core/generator.h"
 #include "core/record.h"
 #include "core/replay.h"

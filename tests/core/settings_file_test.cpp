@@ -1,5 +1,5 @@
-#include "core/errors.h"
-#include "core/files.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "core/settings_file.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "core/files.h"
+#include "base/files.h"
 #include "core/generator.h"
 #include "core/run.h"
 #include "core/steps.h"

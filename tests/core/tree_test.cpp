@@ -1,4 +1,4 @@
-#include "core/files.h"
+#include "base/files.h"
 #include "core/generator.h"
 #include "core/tree.h"
 #include "support/recording_ui.h"

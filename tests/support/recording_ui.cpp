@@ -1,6 +1,6 @@
 #include "support/recording_ui.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 namespace quill::test {
 

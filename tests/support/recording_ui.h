@@ -2,7 +2,7 @@
 // answers questions from a script.
 #pragma once
 
-#include "core/ui.h"
+#include "base/ui.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "support/temp_dir.h"
 
-#include "core/files.h"
-#include "core/text.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "writers/sink.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 // Long texts on pictures: wrapping, shrinking, and the characters the main
 // font lacks.
-#include "core/files.h"
+#include "base/files.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 #include "writers/image/text_draw.h"

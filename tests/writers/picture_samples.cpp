@@ -2,8 +2,8 @@
 // manifest (manifest.json) of what each should show, for check_pictures.py
 // to verify with independent decoders and renderers.
 //   picture_samples FOLDER
-#include "core/files.h"
-#include "core/random.h"
+#include "base/files.h"
+#include "base/random.h"
 #include "long_texts.h"
 #include "writers/image/backgrounds.h"
 #include "writers/image/encoders.h"

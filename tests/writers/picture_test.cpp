@@ -1,8 +1,8 @@
 #include "writers/picture.h"
 
-#include "core/errors.h"
-#include "core/files.h"
-#include "core/text.h"
+#include "base/errors.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "support/temp_dir.h"
 #include "writers/dispatch.h"
 #include "writers/image/backgrounds.h"

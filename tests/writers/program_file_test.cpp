@@ -1,5 +1,5 @@
-#include "core/errors.h"
-#include "core/files.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "core/generator.h"
 #include "core/run.h"
 #include "support/recording_ui.h"

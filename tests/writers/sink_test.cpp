@@ -1,6 +1,6 @@
 #include "writers/sink.h"
 
-#include "core/files.h"
+#include "base/files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "writers/web_page.h"
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "writers/writes_behind.h"
 
-#include "core/errors.h"
-#include "core/files.h"
+#include "base/errors.h"
+#include "base/files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

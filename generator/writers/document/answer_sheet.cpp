@@ -1,6 +1,6 @@
 #include "answer_sheet.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "writers/document/font.h"
 #include "writers/document/pdf.h"
 #include "writers/document/unicode.h"

@@ -1,7 +1,7 @@
 #include "writers/document/document_writer.h"
 
-#include "core/files.h"
-#include "core/text.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "writers/document/docx.h"
 #include "writers/document/pdf.h"
 #include "writers/document/rtf.h"

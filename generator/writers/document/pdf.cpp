@@ -1,6 +1,6 @@
 #include "writers/document/pdf.h"
 
-#include "core/text.h"
+#include "base/text.h"
 #include "writers/document/subset.h"
 #include "writers/document/unicode.h"
 #include "writers/line_breaks.h"

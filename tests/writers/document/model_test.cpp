@@ -2,9 +2,9 @@
 #include "writers/document/docx.h"
 #include "writers/document/model.h"
 
-#include "core/errors.h"
-#include "core/files.h"
-#include "core/text.h"
+#include "base/errors.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "support/temp_dir.h"
 #include "writers/dispatch.h"
 

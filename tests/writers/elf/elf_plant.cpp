@@ -2,7 +2,7 @@
 // test's own reader and for the viewers' tests under Xvfb:
 //   elf_plant chain PATH FRAGMENT NEXT INDEX   a chain file or, with an empty FRAGMENT, a decoy
 //   elf_plant task FOLDER [FIRST_FILE...]      the task program "Задания" in FOLDER
-#include "core/text.h"
+#include "base/text.h"
 #include "writers/program_file.h"
 
 #include <cstdio>

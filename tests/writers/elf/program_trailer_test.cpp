@@ -1,4 +1,4 @@
-#include "core/files.h"
+#include "base/files.h"
 #include "writers/elf/program_trailer.h"
 
 #include <gtest/gtest.h>

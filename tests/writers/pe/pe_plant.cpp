@@ -2,7 +2,7 @@
 // one entry (TYPE a number, NAME a name), for the scripts that check its
 // result with independent readers. Exit status 0 on success, 1 with the
 // error on standard error.
-#include "core/files.h"
+#include "base/files.h"
 #include "writers/pe/pe_resources.h"
 #include "writers/sink.h"
 

@@ -1,4 +1,4 @@
-#include "core/files.h"
+#include "base/files.h"
 #include "writers/pe/pe_resources.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // plant_carrier task IMAGE FOLDER [FIRST_FILE...]
 // The program writers with a given viewer image (for the Wine runs, which
 // need the x86_64 image), planting in code page 1251.
-#include "core/files.h"
+#include "base/files.h"
 #include "writers/program_file.h"
 
 #include <cstdio>

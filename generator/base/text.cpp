@@ -22,7 +22,7 @@ struct CaseRange {
 };
 
 constexpr CaseRange kLowerCase[] = {
-#include "core/lower_case_table.inc"
+#include "base/lower_case_table.inc"
 };
 
 char32_t LowerCodePoint(char32_t c) {

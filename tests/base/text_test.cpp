@@ -1,6 +1,6 @@
-#include "core/random.h"
+#include "base/random.h"
 #include "core/settings.h"
-#include "core/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 

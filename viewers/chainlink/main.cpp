@@ -4,6 +4,7 @@
 #include "common/app.h"
 #include "common/author.h"
 #include "common/controls.h"
+#include "common/gdi_wrap.h"
 #include "common/message_ok.h"
 #include "common/pictures.h"
 #include "common/resource_text.h"
@@ -12,6 +13,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 using namespace quill::viewers;
 
@@ -20,6 +22,9 @@ namespace {
 // Sizes and positions are pixels at 96 dpi, scaled to the window's screen.
 constexpr int kClientWidth = 630;
 constexpr int kClientHeight = 291;
+constexpr int kButtonTop = 224;
+constexpr int kButtonHeight = 41;
+constexpr int kButtonGap = 28;  // from the labels' end (196 at the design size) down to the buttons
 constexpr int N3 = 101;  // "Выход"
 constexpr int N4 = 102;  // "О программе..."
 constexpr int kBitBtn1 = 201;
@@ -55,18 +60,22 @@ constexpr COLORREF kTitleColours[] = {RGB(0, 128, 0), RGB(128, 0, 0), RGB(0, 0, 
 struct TForm1 {
     HWND hwnd = nullptr;
     HWND labels[kLabelCount] = {};
+    std::wstring texts[kLabelCount];               // the captions, whole
+    std::vector<TextLine> lines[kLabelCount];      // as they are shown, wrapped to the label's width
     HWND BitBtn1 = nullptr;  // "Выход"
     HWND BitBtn2 = nullptr;  // "Привет"
     HWND StatusBar1 = nullptr;
     HWND tooltips = nullptr;
     GdiObject<HFONT> window_font;
     GdiObject<HFONT> label_fonts[kLabelCount];
-    int label_heights[kLabelCount] = {};
+    int line_heights[kLabelCount] = {};
     ImageList bubble;
     ImageList door;
     COLORREF title_colour = RGB(0, 128, 0);
     UINT dpi = 96;
-    HWND focus = nullptr;  // the control that had the focus last: it gets it back
+    int scroll = 0;          // how far the labels and buttons are scrolled up
+    bool arranging = false;  // in Arrange: the scroll bar coming or going resizes the window
+    HWND focus = nullptr;    // the control that had the focus last: it gets it back
 };
 
 TForm1 g_form;
@@ -76,22 +85,103 @@ void PickTitleColour(TForm1& form) {
     InvalidateRect(form.labels[kLabel1], nullptr, TRUE);
 }
 
-// Stacks the visible labels from the top, each as wide as the window less
-// its margins and as high as its text; a hidden label takes no room.
-void LayoutLabels(TForm1& form) {
-    RECT client;
-    GetClientRect(form.hwnd, &client);
+void SetLabelText(TForm1& form, int i, std::wstring text) {
+    SetWindowTextW(form.labels[i], text.c_str());
+    form.texts[i] = std::move(text);
+}
+
+// Stacks the visible labels from the top, each as wide as the client area
+// less its margins and as high as its text wrapped to that width (the next
+// path after its delimiters, the others between words); a hidden label
+// takes no room. The buttons keep their place unless the labels reach down
+// to them; then they stand as far below the labels as at the design size.
+// Everything is moved up by the scroll position. Returns the height all of
+// it needs: the buttons' bottom.
+int PlaceControls(TForm1& form, int width) {
+    const UINT dpi = form.dpi;
     int y = 0;
     for (int i = 0; i < kLabelCount; ++i) {
         if ((GetWindowLongPtrW(form.labels[i], GWL_STYLE) & WS_VISIBLE) == 0) continue;
         const RECT& design = kLabels[i].margins;
-        const RECT m{Scaled(design.left, form.dpi), Scaled(design.top, form.dpi), Scaled(design.right, form.dpi),
-                     Scaled(design.bottom, form.dpi)};
+        const RECT m{Scaled(design.left, dpi), Scaled(design.top, dpi), Scaled(design.right, dpi),
+                     Scaled(design.bottom, dpi)};
         y += m.top;
-        const int width = client.right - m.left - m.right;
-        MoveWindow(form.labels[i], m.left, y, width > 0 ? width : 0, form.label_heights[i], TRUE);
-        y += form.label_heights[i] + m.bottom;
+        const int label_width = width - m.left - m.right > 0 ? width - m.left - m.right : 0;
+        form.lines[i] = WrapToWidth(form.label_fonts[i].get(), form.texts[i], label_width,
+                                    i == kNext ? Wrap::Path : Wrap::Words);
+        const int height = form.line_heights[i] * static_cast<int>(form.lines[i].size());
+        MoveWindow(form.labels[i], m.left, y - form.scroll, label_width, height, TRUE);
+        InvalidateRect(form.labels[i], nullptr, TRUE);
+        y += height + m.bottom;
     }
+    int top = y + Scaled(kButtonGap, dpi);
+    if (top < Scaled(kButtonTop, dpi)) top = Scaled(kButtonTop, dpi);
+    const int xs[] = {8, 520};
+    const HWND buttons[] = {form.BitBtn2, form.BitBtn1};
+    for (int b = 0; b < 2; ++b)
+        MoveWindow(buttons[b], Scaled(xs[b], dpi), top - form.scroll, Scaled(100, dpi), Scaled(kButtonHeight, dpi), TRUE);
+    return top + Scaled(kButtonHeight, dpi);
+}
+
+// Lays the window out for its client area: what does not fit above the
+// status bar scrolls, with the window's scroll bar.
+void Arrange(TForm1& form) {
+    if (form.arranging) return;
+    form.arranging = true;
+    for (int pass = 0; pass < 3; ++pass) {  // a scroll bar that comes or goes changes the width once more
+        RECT client;
+        GetClientRect(form.hwnd, &client);
+        RECT bar;
+        GetWindowRect(form.StatusBar1, &bar);
+        const int view = client.bottom - (bar.bottom - bar.top);
+        const int needed = PlaceControls(form, client.right);
+        SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, needed - 1,
+                      static_cast<UINT>(view > 0 ? view : 0), form.scroll, 0};
+        SetScrollInfo(form.hwnd, SB_VERT, &si, TRUE);
+        si.fMask = SIF_POS;
+        GetScrollInfo(form.hwnd, SB_VERT, &si);
+        RECT after;
+        GetClientRect(form.hwnd, &after);
+        if (si.nPos == form.scroll && after.right == client.right) break;
+        form.scroll = si.nPos;
+    }
+    form.arranging = false;
+}
+
+void ScrollTo(TForm1& form, int position) {
+    SCROLLINFO si{sizeof(si), SIF_POS, 0, 0, 0, position, 0};
+    SetScrollInfo(form.hwnd, SB_VERT, &si, TRUE);
+    GetScrollInfo(form.hwnd, SB_VERT, &si);
+    if (si.nPos == form.scroll) return;
+    form.scroll = si.nPos;
+    RECT client;
+    GetClientRect(form.hwnd, &client);
+    PlaceControls(form, client.right);
+}
+
+// The window as tall as its labels need at the design width, so that
+// nothing scrolls unless the work area is too low: where they fit, the
+// design size.
+void FitWindow(TForm1& form) {
+    const UINT dpi = form.dpi;
+    const int needed = PlaceControls(form, Scaled(kClientWidth, dpi));
+    const int extra = needed - (Scaled(kButtonTop, dpi) + Scaled(kButtonHeight, dpi));
+    CentreOnDesktop(form.hwnd, Scaled(kClientWidth, dpi), Scaled(kClientHeight, dpi) + (extra > 0 ? extra : 0));
+}
+
+void PaintLabel(const TForm1& form, int i, const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ old = SelectObject(dc, form.label_fonts[i].get());
+    SetTextColor(dc, i == kLabel1 ? form.title_colour : kLabels[i].colour);
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    RECT line = item.rcItem;
+    for (const TextLine& shown : form.lines[i]) {
+        DrawTextW(dc, form.texts[i].c_str() + shown.begin, static_cast<int>(shown.end - shown.begin), &line,
+                  DT_LEFT | DT_EXPANDTABS | DT_NOPREFIX);
+        line.top += form.line_heights[i];
+    }
+    SelectObject(dc, old);
 }
 
 // Fonts, pictures and places for the window's dpi: at creation, and again
@@ -102,23 +192,17 @@ void ApplyDpi(TForm1& form) {
     for (int i = 0; i < kLabelCount; ++i) {
         form.label_fonts[i] = CreatePixelFont(L"Tahoma", Scaled(kLabels[i].char_height, dpi), kLabels[i].bold);
         SendMessageW(form.labels[i], WM_SETFONT, reinterpret_cast<WPARAM>(form.label_fonts[i].get()), TRUE);
-        form.label_heights[i] = TextHeight(form.hwnd, form.label_fonts[i].get());
+        form.line_heights[i] = TextHeight(form.hwnd, form.label_fonts[i].get());
     }
     form.bubble = SpeechBubbleGlyph(dpi);
     form.door = ExitDoorGlyph(dpi);
-    const struct {
-        HWND button;
-        HIMAGELIST images;
-        int x;
-    } buttons[] = {{form.BitBtn2, form.bubble.get(), 8}, {form.BitBtn1, form.door.get(), 520}};
-    for (const auto& b : buttons) {
-        SendMessageW(b.button, WM_SETFONT, reinterpret_cast<WPARAM>(form.window_font.get()), TRUE);
-        SetButtonImages(b.button, b.images);
-        MoveWindow(b.button, Scaled(b.x, dpi), Scaled(224, dpi), Scaled(100, dpi), Scaled(41, dpi), TRUE);
-    }
+    SendMessageW(form.BitBtn2, WM_SETFONT, reinterpret_cast<WPARAM>(form.window_font.get()), TRUE);
+    SendMessageW(form.BitBtn1, WM_SETFONT, reinterpret_cast<WPARAM>(form.window_font.get()), TRUE);
+    SetButtonImages(form.BitBtn2, form.bubble.get());
+    SetButtonImages(form.BitBtn1, form.door.get());
     SendMessageW(form.StatusBar1, WM_SETFONT, reinterpret_cast<WPARAM>(form.window_font.get()), TRUE);
     SendMessageW(form.StatusBar1, WM_SIZE, 0, 0);
-    LayoutLabels(form);
+    Arrange(form);
 }
 
 void CreateControls(TForm1& form) {
@@ -129,7 +213,9 @@ void CreateControls(TForm1& form) {
         args.parent = form.hwnd;
         args.id = kLabelIds + i;
         args.text = layout.text;
+        args.owner_draw = true;  // painted line by line (PaintLabel)
         form.labels[i] = CreateLabel(args);
+        form.texts[i] = layout.text;
         if (layout.hint) AddTooltip(form.tooltips, form.hwnd, form.labels[i], layout.hint);
     }
     ButtonArgs hello;  // BitBtn2, first in the tab order
@@ -153,11 +239,10 @@ void FormShow(TForm1& form) {
     const std::wstring marker = ReadResourceText(L"CAPTIONFRAGMENT");
     const std::wstring fragment = ReadResourceText(L"FRAGMENT");
     const std::wstring next = ReadResourceText(L"NEXTFILENAME");
-    SetWindowTextW(form.labels[kCaptionFragment], marker.c_str());
-    SetWindowTextW(form.labels[kFragment], fragment.c_str());
-    SetWindowTextW(form.labels[kNext], next.c_str());
+    SetLabelText(form, kCaptionFragment, marker);
+    SetLabelText(form, kFragment, fragment);
+    SetLabelText(form, kNext, next);
     ShowWindow(form.labels[kCaptionNext], next.empty() ? SW_HIDE : SW_SHOW);
-    LayoutLabels(form);
     const std::wstring status = L"Вы запустили файл: " + exe;
     SetStatusText(form.StatusBar1, status.c_str());
 }
@@ -209,20 +294,36 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
         if (g_form.StatusBar1) {
             SendMessageW(g_form.StatusBar1, WM_SIZE, 0, 0);
-            LayoutLabels(g_form);
+            Arrange(g_form);
         }
         return 0;
-    case WM_CTLCOLORSTATIC: {
-        HDC dc = reinterpret_cast<HDC>(wp);
-        const HWND control = reinterpret_cast<HWND>(lp);
-        for (int i = 0; i < kLabelCount; ++i) {
-            if (control == g_form.labels[i]) {
-                SetTextColor(dc, i == kLabel1 ? g_form.title_colour : kLabels[i].colour);
-                break;
-            }
+    case WM_VSCROLL: {
+        SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+        GetScrollInfo(hwnd, SB_VERT, &si);
+        const int line = Scaled(25, g_form.dpi);
+        const int page = static_cast<int>(si.nPage);
+        switch (LOWORD(wp)) {
+        case SB_LINEUP: ScrollTo(g_form, si.nPos - line); break;
+        case SB_LINEDOWN: ScrollTo(g_form, si.nPos + line); break;
+        case SB_PAGEUP: ScrollTo(g_form, si.nPos - page); break;
+        case SB_PAGEDOWN: ScrollTo(g_form, si.nPos + page); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollTo(g_form, si.nTrackPos); break;
+        case SB_TOP: ScrollTo(g_form, 0); break;
+        case SB_BOTTOM: ScrollTo(g_form, si.nMax); break;
+        default: break;
         }
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        ScrollTo(g_form, g_form.scroll - GET_WHEEL_DELTA_WPARAM(wp) * 3 * Scaled(25, g_form.dpi) / WHEEL_DELTA);
+        return 0;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        const int i = static_cast<int>(item->CtlID) - kLabelIds;
+        if (i < 0 || i >= kLabelCount) break;
+        PaintLabel(g_form, i, *item);
+        return TRUE;
     }
     case WM_COMMAND:
         switch (LOWORD(wp)) {
@@ -268,6 +369,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     CentreOnDesktop(g_form.hwnd, Scaled(kClientWidth, g_form.dpi), Scaled(kClientHeight, g_form.dpi));
     CreateControls(g_form);
     FormShow(g_form);
+    FitWindow(g_form);
     g_form.focus = g_form.BitBtn2;  // "Привет" has the focus at start
     ShowWindow(g_form.hwnd, show);
     UpdateWindow(g_form.hwnd);

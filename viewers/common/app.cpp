@@ -101,8 +101,8 @@ void CentreOnDesktop(HWND window, int client_width, int client_height) {
     AdjustWindowRectEx(&r, style, GetMenu(window) != nullptr, ex_style);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int w = r.right - r.left;
-    const int h = r.bottom - r.top;
+    const int w = r.right - r.left < work.right - work.left ? r.right - r.left : work.right - work.left;
+    const int h = r.bottom - r.top < work.bottom - work.top ? r.bottom - r.top : work.bottom - work.top;
     const int x = work.left + (work.right - work.left - w) / 2;
     const int y = work.top + (work.bottom - work.top - h) / 2;
     SetWindowPos(window, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -70,7 +70,8 @@ GdiObject<HFONT> CreatePixelFont(const wchar_t* face, int char_height, bool bold
 const wchar_t* RegisterFormClass(HINSTANCE instance, WNDPROC proc, int background);
 
 // Sizes a top-level window so that its client area is width x height
-// (menu included) and centres it on the work area of the primary monitor.
+// (menu included), but no larger than the work area of the primary
+// monitor, and centres it there.
 void CentreOnDesktop(HWND window, int client_width, int client_height);
 
 // The dots per inch `window` is shown at (the screen's when it is null):

@@ -32,6 +32,7 @@ struct TMessageOKForm {
     int t = 30;               // the seconds counter
     int modal_result = 0;     // 0 while shown
     UINT dpi = 96;
+    int extra = 0;            // pixels added below the design height for a message taller than the label
 };
 
 void EndModal(TMessageOKForm* form, int result) {
@@ -105,7 +106,8 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         const UINT dpi = form ? form->dpi : 96;
         RECT panel{0, client.bottom - Scaled(kPanelHeight, dpi), client.right, client.bottom};
         FillRect(dc, &panel, GetSysColorBrush(COLOR_BTNFACE));
-        const RECT image = ScaledRect(kImage, dpi);
+        RECT image = ScaledRect(kImage, dpi);
+        if (form) image.bottom += form->extra;
         PaintMessageBubble(dc, image.left, image.top + (image.bottom - image.top - Scaled(48, dpi)) / 2, dpi);
         EndPaint(hwnd, &ps);
         return 0;
@@ -129,10 +131,10 @@ void RegisterBoxClass() {
     registered = RegisterClassExW(&wc) != 0;
 }
 
-void PlaceBox(HWND box, HWND owner, UINT dpi) {
+void PlaceBox(HWND box, HWND owner, UINT dpi, int extra) {
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(box, GWL_STYLE));
     const DWORD ex_style = static_cast<DWORD>(GetWindowLongPtrW(box, GWL_EXSTYLE));
-    RECT r{0, 0, Scaled(kClientWidth, dpi), Scaled(kClientHeight, dpi)};
+    RECT r{0, 0, Scaled(kClientWidth, dpi), Scaled(kClientHeight, dpi) + extra};
     AdjustWindowRectEx(&r, style, FALSE, ex_style);
     RECT around{};
     if (!owner || !GetWindowRect(owner, &around)) SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
@@ -155,7 +157,7 @@ bool CreateBox(TMessageOKForm* form, HWND owner) {
         return false;
     }
     HWND hwnd = form->hwnd;
-    PlaceBox(hwnd, owner, dpi);
+    PlaceBox(hwnd, owner, dpi, 0);
     LabelArgs text;
     text.parent = hwnd;
     text.id = kTextId;
@@ -183,6 +185,29 @@ bool CreateBox(TMessageOKForm* form, HWND owner) {
     return true;
 }
 
+// A message taller than the label, as GDI measures it wrapped to the
+// label's width, makes the label and the box as much taller; the button
+// strip moves down with the bottom.
+void FitMessage(TMessageOKForm* form, const std::wstring& message, HWND owner) {
+    RECT text = ScaledRect(kText, form->dpi);
+    RECT measured{0, 0, text.right - text.left, 0};
+    HDC dc = GetDC(form->Text);
+    HGDIOBJ old = SelectObject(dc, form->font.get());
+    DrawTextW(dc, message.c_str(), static_cast<int>(message.size()), &measured,
+              DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(form->Text, dc);
+    const int extra = measured.bottom - (text.bottom - text.top);
+    if (extra <= 0) return;
+    form->extra = extra;
+    MoveWindow(form->Text, text.left, text.top, text.right - text.left, text.bottom - text.top + extra, FALSE);
+    RECT ok;
+    GetWindowRect(form->BitBtn1, &ok);
+    MapWindowPoints(nullptr, form->hwnd, reinterpret_cast<POINT*>(&ok), 2);
+    MoveWindow(form->BitBtn1, ok.left, ok.top + extra, ok.right - ok.left, ok.bottom - ok.top, FALSE);
+    PlaceBox(form->hwnd, owner, form->dpi, extra);
+}
+
 bool IsEnter(const MSG& msg, HWND box) {
     return msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && (msg.hwnd == box || IsChild(box, msg.hwnd));
 }
@@ -194,6 +219,7 @@ int MessageOK(const std::wstring& caption, const std::wstring& message, int seco
     if (!CreateBox(&form, owner)) return 2;
     SetWindowTextW(form.hwnd, caption.c_str());
     SetWindowTextW(form.Text, message.c_str());
+    FitMessage(&form, message, owner);
     form.t = seconds;
 
     const bool owner_was_enabled = owner && IsWindowEnabled(owner);

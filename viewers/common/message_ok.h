@@ -3,7 +3,8 @@
 // A 343 x 117 modal box, white above a grey button strip: a 48 x 48 speech
 // bubble on the left, the word-wrapped message right of it, and an OK button
 // with a check mark. It closes by itself when its countdown runs out. Sizes
-// are at 96 dpi; the box is scaled to the screen of its owner.
+// are at 96 dpi; the box is scaled to the screen of its owner, and a message
+// too tall for it at that screen's font makes it taller.
 #pragma once
 
 #include <windows.h>

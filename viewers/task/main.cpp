@@ -5,6 +5,7 @@
 #include "common/app.h"
 #include "common/author.h"
 #include "common/controls.h"
+#include "common/gdi_wrap.h"
 #include "common/message_ok.h"
 #include "common/resource_text.h"
 #include "common/text_decode.h"
@@ -14,6 +15,7 @@
 #include <richedit.h>
 
 #include <string>
+#include <vector>
 
 using namespace quill::viewers;
 
@@ -47,6 +49,9 @@ struct TForm1 {
     HWND rve = nullptr;
     bool has_paragraph = false;
     UINT dpi = 96;
+    std::vector<std::u16string> list;  // the lines of "LIST"
+    int wrapped_width = -1;             // the text width the document was built for
+    int wanted_height = 0;              // the view's height that shows the whole document (EN_REQUESTRESIZE)
 };
 
 TForm1 g_form;
@@ -80,8 +85,28 @@ std::wstring Number(std::size_t n) {
     return digits;
 }
 
-// FormShow: builds the document, before the window is first shown.
-void FormShow(TForm1& form) {
+// The width the view lays its text out in: inside its margins.
+int TextWidth(const TForm1& form) {
+    RECT r{};
+    SendMessageW(form.rve, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    return r.right - r.left;
+}
+
+// A list line as the view shows it: a path wider than the view breaks
+// after a delimiter (the view's own wrapping would break it at the blanks
+// inside a folder name), each piece a paragraph of its own.
+void AddListLine(TForm1& form, const std::wstring& text, int style) {
+    const TextStyle& s = kTextStyles[style];
+    const GdiObject<HFONT> font = CreatePixelFont(s.face, MulDiv(s.points, static_cast<int>(form.dpi), 72), s.bold);
+    for (const TextLine& line : WrapToWidth(font.get(), text, form.wrapped_width, Wrap::Path))
+        AddNL(form, text.substr(line.begin, line.end - line.begin), style);
+}
+
+// The document for the view's present width, from the top.
+void BuildDocument(TForm1& form) {
+    form.wrapped_width = TextWidth(form);
+    SetWindowTextW(form.rve, L"");
+    form.has_paragraph = false;
     AddNL(form,
           L"Для выполнения задания выберите из списка один из файлов. Это будет первый файл в цепочке. "
           L"О нахождении следующих частей вы будете узнавать, последовательно находя и открывая "
@@ -89,18 +114,37 @@ void FormShow(TForm1& form) {
           0);
     AddNL(form, L"", 0);
     AddNL(form, L"Варианты заданий:", 0);
-    const std::wstring list = ReadResourceText(L"LIST");
-    if (!list.empty()) {
-        const auto lines = SplitLines(FromWide(list));
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            // The line is an argument of the pattern, so a "%" in it stays as it is.
-            AddNL(form, Number(i + 1) + L") " + ToWide(lines[i]), i % 2 == 0 ? 2 : 3);
-        }
+    for (std::size_t i = 0; i < form.list.size(); ++i) {
+        // The line is an argument of the pattern, so a "%" in it stays as it is.
+        AddListLine(form, Number(i + 1) + L") " + ToWide(form.list[i]), i % 2 == 0 ? 2 : 3);
     }
     AddNL(form, L"", 0);
     AddNL(form, L"Запишите имя первого файла цепочки и вперед!", 0);
     SendMessageW(form.rve, EM_SETSEL, 0, 0);  // shown from the top
     SendMessageW(form.rve, EM_SCROLLCARET, 0, 0);
+}
+
+// FormShow: reads the list and builds the document, before the window is
+// first shown.
+void FormShow(TForm1& form) {
+    const std::wstring list = ReadResourceText(L"LIST");
+    if (!list.empty()) form.list = SplitLines(FromWide(list));
+    BuildDocument(form);
+}
+
+// The window as tall as its document needs at the design size, up to the
+// work area, so that the closing line shows without scrolling; where the
+// document fits, the design size.
+void FitWindow(TForm1& form) {
+    // Twice: the view's scroll bar, there while the document was taller
+    // than the view, narrowed it, and the document is built anew without.
+    for (int pass = 0; pass < 2; ++pass) {
+        form.wanted_height = 0;
+        SendMessageW(form.rve, EM_REQUESTRESIZE, 0, 0);
+        const int design = Scaled(kClientHeight, form.dpi);
+        CentreOnDesktop(form.hwnd, Scaled(kClientWidth, form.dpi),
+                        form.wanted_height > design ? form.wanted_height : design);
+    }
 }
 
 bool IsCopyKey(WPARAM key) {
@@ -148,6 +192,7 @@ void CreateView(TForm1& form) {
     const int margin = Scaled(kMargin, form.dpi);
     SendMessageW(form.rve, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
     SendMessageW(form.rve, EM_SETTEXTMODE, TM_RICHTEXT, 0);
+    SendMessageW(form.rve, EM_SETEVENTMASK, 0, ENM_REQUESTRESIZE);
     SetWindowSubclass(form.rve, ViewProc, 1, 0);
 }
 
@@ -181,8 +226,19 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_SIZE:
-        if (g_form.rve) MoveWindow(g_form.rve, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+        if (g_form.rve) {
+            MoveWindow(g_form.rve, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+            if (!g_form.list.empty() && TextWidth(g_form) != g_form.wrapped_width) BuildDocument(g_form);
+        }
         return 0;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lp);
+        if (header->hwndFrom == g_form.rve && header->code == EN_REQUESTRESIZE) {
+            const RECT& r = reinterpret_cast<const REQRESIZE*>(lp)->rc;
+            g_form.wanted_height = r.bottom - r.top;
+        }
+        return 0;
+    }
     case WM_SETFOCUS:
         if (g_form.rve) SetFocus(g_form.rve);
         return 0;
@@ -221,6 +277,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     GetClientRect(g_form.hwnd, &client);
     MoveWindow(g_form.rve, 0, 0, client.right, client.bottom, FALSE);
     FormShow(g_form);
+    FitWindow(g_form);
     ShowWindow(g_form.hwnd, show);
     UpdateWindow(g_form.hwnd);
     SetFocus(g_form.rve);

@@ -41,6 +41,19 @@ void SetApplicationMainWindow(GtkWindow* window) { g_main_window = window; }
 
 int Random(int n) { return n <= 0 ? 0 : static_cast<int>(g_random_int_range(0, n)); }
 
+void SetClientSize(GtkWindow* window, int width, int height) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor) {
+        GdkRectangle work;
+        gdk_monitor_get_workarea(monitor, &work);
+        if (width > work.width) width = work.width;
+        if (height > work.height) height = work.height;
+    }
+    gtk_window_set_default_size(window, width, height);
+}
+
 void AddStyle(const char* css) {
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css, -1, nullptr);

@@ -28,6 +28,10 @@ void SetApplicationMainWindow(GtkWindow* window);
 // A uniform integer in 0 .. n-1 for n >= 1, and 0 for n <= 0.
 int Random(int n);
 
+// Gives `window` the default size width x height, but no larger than the
+// work area of the primary monitor.
+void SetClientSize(GtkWindow* window, int width, int height);
+
 // Adds the style sheet `css` to every window of the program, over the
 // desktop's theme.
 void AddStyle(const char* css);

@@ -13,19 +13,18 @@ constexpr int kPanelHeight = 40;
 constexpr int kTextWidth = 262;  // the label right of the picture, with margins of 10 all round
 constexpr int kTextHeight = 57;
 
-// White above the strip of the desktop's window colour. The window's font
-// is Tahoma, 11 pixels high. Where Tahoma is missing (on Linux desktops it
-// is), Liberation Sans, of Arial's metrics, takes its place at 10 pixels:
-// at 11 it is wider than Tahoma, and the about texts would not fit.
+// White above the strip of the desktop's window colour. The texts are in
+// the desktop's font, as the buttons and the status bar of the viewers'
+// windows are.
 constexpr char kStyle[] = R"(
 #MessageOKTop { background-color: #ffffff; }
-#MessageOKForm label { font-family: Tahoma, "Liberation Sans", Arial, sans-serif; font-size: 10px; }
 #MessageOKButton { padding: 0 6px; min-height: 0; }
 )";
 
 // The state of one shown box: TMessageOKForm.
 struct TMessageOKForm {
     GtkWidget* window = nullptr;
+    GtkWidget* Image1 = nullptr;
     GtkWidget* Text = nullptr;
     GtkWidget* BitBtn1 = nullptr;
     GtkWidget* glyph = nullptr;
@@ -114,14 +113,14 @@ void CreateBox(TMessageOKForm* form, GtkWindow* owner) {
     gtk_widget_set_name(top, "MessageOKTop");
     gtk_box_pack_start(GTK_BOX(rows), top, FALSE, FALSE, 0);
 
-    GtkWidget* Image1 = gtk_drawing_area_new();
-    gtk_widget_set_size_request(Image1, 48, kClientHeight - kPanelHeight - 6);
-    gtk_widget_set_margin_start(Image1, 10);
-    gtk_widget_set_margin_top(Image1, 3);
-    gtk_widget_set_margin_end(Image1, 3);
-    gtk_widget_set_margin_bottom(Image1, 3);
-    g_signal_connect(Image1, "draw", G_CALLBACK(PaintPicture), nullptr);
-    gtk_box_pack_start(GTK_BOX(top), Image1, FALSE, FALSE, 0);
+    form->Image1 = gtk_drawing_area_new();
+    gtk_widget_set_size_request(form->Image1, 48, kClientHeight - kPanelHeight - 6);
+    gtk_widget_set_margin_start(form->Image1, 10);
+    gtk_widget_set_margin_top(form->Image1, 3);
+    gtk_widget_set_margin_end(form->Image1, 3);
+    gtk_widget_set_margin_bottom(form->Image1, 3);
+    g_signal_connect(form->Image1, "draw", G_CALLBACK(PaintPicture), nullptr);
+    gtk_box_pack_start(GTK_BOX(top), form->Image1, FALSE, FALSE, 0);
 
     GtkWidget* text_area = FixedArea(kTextWidth, kTextHeight, "MessageOKText");
     gtk_widget_set_margin_start(text_area, 10);
@@ -160,13 +159,17 @@ void CreateBox(TMessageOKForm* form, GtkWindow* owner) {
     form->timer = g_timeout_add(1000, Timer1Timer, form);
 }
 
-// Centres the message vertically in its label area; a taller one starts at
-// the top and is cut at the bottom.
+// Centres the message vertically in its label area. A taller one, as
+// Pango measures it in the font it is shown in, makes the label area and
+// the box as much taller.
 void PlaceText(TMessageOKForm* form) {
     int height = 0;
     gtk_widget_get_preferred_height_for_width(form->Text, kTextWidth, &height, nullptr);
-    const int top = height < kTextHeight ? (kTextHeight - height) / 2 : 0;
-    gtk_layout_move(GTK_LAYOUT(gtk_widget_get_parent(form->Text)), form->Text, 0, top);
+    const int extra = height > kTextHeight ? height - kTextHeight : 0;
+    GtkWidget* area = gtk_widget_get_parent(form->Text);
+    gtk_widget_set_size_request(area, kTextWidth, kTextHeight + extra);
+    gtk_widget_set_size_request(form->Image1, 48, kClientHeight - kPanelHeight - 6 + extra);
+    gtk_layout_move(GTK_LAYOUT(area), form->Text, 0, (kTextHeight + extra - height) / 2);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace quill::viewers {
 // countdown, the title bar's close button or Escape ended it. The countdown
 // starts at `seconds` and ticks every 1000 ms: a tick finding it above 0
 // decrements it, the first tick finding it at 0 or below closes the box, so
-// N seconds close it on the (N + 1)-th tick. A message taller than the box
-// is cut at its bottom; the box does not grow.
+// N seconds close it on the (N + 1)-th tick. A message taller than the
+// label, in the desktop's font, makes the box taller.
 int MessageOK(const char* caption, const char* message, int seconds, GtkWindow* owner);
 
 }  // namespace quill::viewers

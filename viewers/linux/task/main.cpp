@@ -5,12 +5,15 @@
 #include "common/app.h"
 #include "common/author.h"
 #include "common/message_ok.h"
+#include "common/pango_wrap.h"
 #include "common/resource_text.h"
 #include "common/text_decode.h"
 
 #include <gtk/gtk.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace quill::viewers;
 
@@ -41,6 +44,8 @@ struct TForm1 {
     GtkWidget* rve = nullptr;
     GtkTextBuffer* buffer = nullptr;
     bool has_paragraph = false;
+    std::vector<std::u16string> list;  // the lines of "LIST"
+    int wrapped_width = -1;             // the text width the document was built for
 };
 
 TForm1 g_form;
@@ -64,28 +69,96 @@ void AddNL(TForm1& form, const std::string& text, int style) {
     form.has_paragraph = true;
 }
 
-// FormShow: builds the document, before the window is first shown.
-void FormShow(TForm1& form) {
-    AddNL(form,
-          "Для выполнения задания выберите из списка один из файлов. Это будет первый файл в цепочке. "
-          "О нахождении следующих частей вы будете узнавать, последовательно находя и открывая "
-          "требуемые файлы.",
-          0);
-    AddNL(form, "", 0);
-    AddNL(form, "Варианты заданий:", 0);
-    const std::string list = ReadResourceText("LIST");
-    if (!list.empty()) {
-        const auto lines = SplitLines(DecodeUtf8(list));
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            // The line is an argument of the pattern, so a "%" in it stays as it is.
-            AddNL(form, std::to_string(i + 1) + ") " + EncodeUtf8(lines[i]), i % 2 == 0 ? 2 : 3);
-        }
+// A layout in the view's context with the font of text style `style`: the
+// font the view shows that text in.
+PangoLayout* StyleLayout(const TForm1& form, int style) {
+    const TextStyle& s = kTextStyles[style];
+    PangoLayout* layout = pango_layout_new(gtk_widget_get_pango_context(form.rve));
+    PangoFontDescription* font = pango_font_description_new();
+    pango_font_description_set_family(font, s.family);
+    pango_font_description_set_size(font, static_cast<int>(s.points * PANGO_SCALE));
+    pango_font_description_set_weight(font, s.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    return layout;
+}
+
+// The paragraphs of the document for a text width: each with its style.
+// A list line wider than the view breaks after a delimiter (the view's own
+// wrapping would break it at the blanks inside a folder name), with a line
+// separator (U+2028) at each place, which keeps the paragraph one.
+std::vector<std::pair<std::string, int>> Paragraphs(const TForm1& form, int width) {
+    std::vector<std::pair<std::string, int>> out{
+        {"Для выполнения задания выберите из списка один из файлов. Это будет первый файл в цепочке. "
+         "О нахождении следующих частей вы будете узнавать, последовательно находя и открывая "
+         "требуемые файлы.",
+         0},
+        {"", 0},
+        {"Варианты заданий:", 0}};
+    for (std::size_t i = 0; i < form.list.size(); ++i) {
+        // The line is an argument of the pattern, so a "%" in it stays as it is.
+        const std::string line = std::to_string(i + 1) + ") " + EncodeUtf8(form.list[i]);
+        const int style = i % 2 == 0 ? 2 : 3;
+        PangoLayout* measure = StyleLayout(form, style);
+        out.emplace_back(WrapToWidth(measure, line, width, Wrap::Path, "\u2028"), style);
+        g_object_unref(measure);
     }
-    AddNL(form, "", 0);
-    AddNL(form, "Запишите имя первого файла цепочки и вперед!", 0);
+    out.emplace_back("", 0);
+    out.emplace_back("Запишите имя первого файла цепочки и вперед!", 0);
+    return out;
+}
+
+// The text width of the view, inside its margins and the room it keeps
+// for the cursor, for an allocated width.
+int TextWidth(int allocated) { return allocated - 2 * kMargin - 2; }
+
+// The document for a text width, from the top.
+void BuildDocument(TForm1& form, int width) {
+    form.wrapped_width = width;
+    gtk_text_buffer_set_text(form.buffer, "", 0);
+    form.has_paragraph = false;
+    for (const auto& [text, style] : Paragraphs(form, width)) AddNL(form, text, style);
     GtkTextIter start;
     gtk_text_buffer_get_start_iter(form.buffer, &start);
     gtk_text_buffer_place_cursor(form.buffer, &start);  // shown from the top
+}
+
+// The height the document takes at a text width, as Pango lays out each
+// paragraph in its font, with the view's margins above and below.
+int DocumentHeight(const TForm1& form, int width) {
+    int height = 2 * kMargin;
+    for (const auto& [text, style] : Paragraphs(form, width)) {
+        PangoLayout* layout = StyleLayout(form, style);
+        pango_layout_set_width(layout, width * PANGO_SCALE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(layout, nullptr, &logical);
+        height += logical.height;
+        g_object_unref(layout);
+    }
+    return height;
+}
+
+// FormShow: reads the list and builds the document, before the window is
+// first shown.
+void FormShow(TForm1& form) {
+    const std::string list = ReadResourceText("LIST");
+    if (!list.empty()) form.list = SplitLines(DecodeUtf8(list));
+    BuildDocument(form, TextWidth(kClientWidth));
+}
+
+// A new width breaks the list lines anew (after this allocation, not inside it).
+gboolean BuildAgain(gpointer) {
+    BuildDocument(g_form, g_form.wrapped_width);
+    return G_SOURCE_REMOVE;
+}
+
+void ViewAllocated(GtkWidget*, GdkRectangle* allocation, gpointer) {
+    const int width = TextWidth(allocation->width);
+    if (g_form.list.empty() || width == g_form.wrapped_width) return;
+    g_form.wrapped_width = width;
+    g_idle_add(BuildAgain, nullptr);
 }
 
 // Copy protection. The view lets the mouse select but nothing leave: the
@@ -148,6 +221,7 @@ void CreateView(TForm1& form, GtkWidget* parent) {
     g_signal_connect(form.rve, "button-press-event", G_CALLBACK(ButtonPressed), nullptr);
     g_signal_connect_after(form.rve, "realize", G_CALLBACK(Realized), nullptr);
     g_signal_connect(form.rve, "unrealize", G_CALLBACK(Unrealizing), nullptr);
+    g_signal_connect(form.rve, "size-allocate", G_CALLBACK(ViewAllocated), nullptr);
 }
 
 void miCloseClick(GtkMenuItem*, gpointer) { gtk_widget_destroy(g_form.window); }
@@ -181,13 +255,16 @@ int main(int argc, char** argv) {
     AddMenuItem(N2, "О программе...", G_CALLBACK(miAboutClick), nullptr);
     CreateView(g_form, rows);
 
+    FormShow(g_form);
+    // As tall as the document needs at the design width, up to the work
+    // area, so that the closing line shows without scrolling; where the
+    // document fits, the design size.
     int menu_height = 0;
     gtk_widget_show_all(MainMenu1);  // a hidden item would take no height
     gtk_widget_get_preferred_height(MainMenu1, nullptr, &menu_height);
-    gtk_window_set_default_size(window, kClientWidth, kClientHeight + menu_height);
+    const int height = DocumentHeight(g_form, TextWidth(kClientWidth));
+    SetClientSize(window, kClientWidth, (height > kClientHeight ? height : kClientHeight) + menu_height);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-
-    FormShow(g_form);
     gtk_widget_show_all(g_form.window);
     gtk_widget_grab_focus(g_form.rve);
     gtk_main();

@@ -1,15 +1,19 @@
 #!/usr/bin/python3
 """The Linux viewers on a desktop of their own, read from outside.
 
-    dbus-run-session -- check_viewers.py GROUP ELF_PLANT VIEWERS_DIR SCREENSHOTS_DIR
+    dbus-run-session -- check_viewers.py GROUP ELF_PLANT VIEWERS_DIR SCREENSHOTS_DIR QUILLGEN_CLI
 
-GROUP is "chainlink" or "task". Copies of the viewers are written by our
-writer (ELF_PLANT) or, for texts it would never plant, by the tests' own
-trailer writer, into a Cyrillic folder; they are started on an Xvfb desktop
-and read through their accessibility trees (AT-SPI) and, for the chain
-file, also from a screenshot by OCR. Screenshots go to SCREENSHOTS_DIR.
+GROUP is "chainlink", "task", "fonts" or "deep". Copies of the viewers are
+written by our writer (ELF_PLANT) or, for texts it would never plant, by the
+tests' own trailer writer, into a Cyrillic folder; "deep" makes a whole
+exercise with QUILLGEN_CLI in a folder whose path is over 150 characters
+long. They are started on an Xvfb desktop and read through their
+accessibility trees (AT-SPI) and, for chain files, also from a screenshot by
+OCR. "fonts" runs them on desktops that have one font family each.
+Screenshots go to SCREENSHOTS_DIR.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -101,15 +105,25 @@ def check_chainlink_window(desk, process, path, marker, fragment, next_file):
     name = os.path.basename(path)
     frame = desk.window(process, name, R.ROLE_FRAME)
     title, caption, frag, caption_next, nxt = chainlink_labels(frame)
-    equal(text_of(title), "ЭТО ИСПОЛНЯЕМЫЙ ФАЙЛ (ПРОГРАММА).", "the title line")
+    # Texts wider than the label wrap: between words (the blank where a
+    # line breaks is not shown), the next path after its delimiters.
+    equal(text_of(title).replace("\n", " "), "ЭТО ИСПОЛНЯЕМЫЙ ФАЙЛ (ПРОГРАММА).", "the title line")
     desk.pointer_away()
     title_colour(desk, title, frame)
     equal(text_of(caption), marker, f"{name}: the marker word")
-    equal(text_of(frag), fragment, f"{name}: the fragment")
-    equal(text_of(nxt), next_file, f"{name}: the next path")
+    equal(text_of(frag).replace("\n", " "), fragment, f"{name}: the fragment")
+    equal(text_of(nxt).replace("\n", ""), next_file, f"{name}: the next path")
     equal(text_of(caption_next), "СЛЕДУЮЩАЯ ЧАСТЬ В ФАЙЛЕ:", "CaptionNext")
     equal(showing(caption_next), bool(next_file), f"{name}: CaptionNext shown")
     # Stacked from the top with their margins; a hidden CaptionNext takes no room.
+    # Every text fits its label, and the labels and the buttons the window.
+    view = extents(find(frame, R.ROLE_SCROLL_PANE))
+    for label in (title, caption, frag, nxt) + ((caption_next,) if next_file else ()):
+        text_fits(label, view, f"{name}: {text_of(label)!r}")
+    for button in ("Привет", "Выход"):
+        b = extents(find(frame, R.ROLE_PUSH_BUTTON, button))
+        check(b.y >= extents(nxt).y + extents(nxt).height and b.y + b.height <= view.y + view.height,
+              f"{name}: {button} below the labels, in the window")
     e = [extents(label) for label in (title, caption, frag, caption_next, nxt)]
     equal(e[1].y - (e[0].y + e[0].height), 10 + 10, "the gap under the title")
     equal(e[2].y - (e[1].y + e[1].height), 3 + 3, "the gap under the marker word")
@@ -210,13 +224,29 @@ def message_box(desk, process, caption):
     labels = [text_of(label) for label in descendants(box, R.ROLE_LABEL)]
     ok = find(box, R.ROLE_PUSH_BUTTON, "OK")
     e = extents(box[0])  # the client area, without the window manager's frame
-    equal((e.width, e.height), (343, 117), f"{caption}: the box's size")
-    # The message stands right of the picture, centred in the white part above the button strip.
-    m = extents(descendants(box, R.ROLE_LABEL)[0])
+    # The message stands right of the picture, centred in the white part
+    # above the button strip, 57 high at least; a taller one makes the box taller.
+    message = descendants(box, R.ROLE_LABEL)[0]
+    m = extents(message)
+    area = max(57, m.height)
+    equal((e.width, e.height), (343, 117 + area - 57), f"{caption}: the box's size")
     equal((m.x - e.x, m.width), (10 + 48 + 3 + 10, 262), f"{caption}: the message's place")
-    check(m.height <= 57, f"{caption}: the message fits ({m.height} high)")
-    equal(m.y - e.y - 10, (57 - m.height) // 2, f"{caption}: the message centred")
+    equal(m.y - e.y - 10, (area - m.height) // 2, f"{caption}: the message centred")
+    text_fits(message, e, f"{caption}: the message")
+    o = extents(ok)
+    check(o.y + o.height <= e.y + e.height and o.y >= m.y + m.height, f"{caption}: OK below the message, in the box")
     return box, labels, ok
+
+
+def text_fits(label, area, what):
+    """The label's whole text is drawn inside the label, and the label inside `area` (extents)."""
+    t = label.queryText()
+    e = extents(label)
+    r = t.getRangeExtents(0, t.characterCount, R.DESKTOP_COORDS) if t.characterCount else (e.x, e.y, 0, 0)
+    check(e.x <= r[0] and r[0] + r[2] <= e.x + e.width and e.y <= r[1] and r[1] + r[3] <= e.y + e.height,
+          f"{what}: the text at {tuple(r)} is cut by the label at {tuple(e)}")
+    check(area.x <= e.x and e.x + e.width <= area.x + area.width and area.y <= e.y
+          and e.y + e.height <= area.y + area.height, f"{what}: the label at {tuple(e)} is cut at {tuple(area)}")
 
 
 def test_chainlink_boxes(desk, fx):
@@ -298,8 +328,9 @@ def set_clipboard(desk, selection, text):
 
 
 def test_task_lists(desk, fx):
+    # The last is wider than the view: it breaks after its delimiters only.
     first = [os.path.join(fx.tmp, "Документы", "а", "один.txt"), "", os.path.join(fx.tmp, "б", "100% два"),
-             os.path.join(fx.tmp, "в", "три")]
+             os.path.join(fx.tmp, "в", "три"), os.path.join(fx.tmp, DEEP, "папка с файлом", "первый файл.txt")]
     subprocess.run([fx.plant, "task", fx.folder] + first, check=True)
     path = os.path.join(fx.folder, "Задания")
     cases = [  # path, list lines, screenshot
@@ -312,18 +343,24 @@ def test_task_lists(desk, fx):
         process = desk.start([path])
         frame, view = task_view(desk, process)
         text = view.queryText()
-        equal(text_of(view), document(lines), f"{os.path.basename(path)}: the document")
-        offset = text_of(view).index("Варианты заданий:") + len("Варианты заданий:\n")
+        # A list line wider than the view has line separators (U+2028) in
+        # it where it wraps: after delimiters.
+        shown = text_of(view)
+        equal(shown.replace("\u2028", ""), document(lines), f"{os.path.basename(path)}: the document")
+        breaks = [i for i, c in enumerate(shown) if c == "\u2028"]
+        check(all(shown[i - 1] == "/" for i in breaks), f"a list line wraps inside a name: {shown!r}")
+        equal(bool(breaks), any(len(line) > 60 for line in lines), f"{os.path.basename(path)}: a long line wraps")
+        offset = shown.index("Варианты заданий:") + len("Варианты заданий:\n")
         desk.pointer_away()
-        for i, line in enumerate(lines):
+        for i, paragraph in enumerate(shown[offset:].split("\n")[:len(lines)]):
             run = run_attributes(text, offset)
-            area = tuple(text.getRangeExtents(offset, offset + len(f"{i + 1}) {line}"), R.DESKTOP_COORDS))
+            area = tuple(text.getRangeExtents(offset, offset + len(paragraph), R.DESKTOP_COORDS))
             colour, other = ((0, 0, 128), (128, 0, 128)) if i % 2 == 0 else ((128, 0, 128), (0, 0, 128))
             counts = wait_for(f"line {i + 1} drawn", lambda: (c := desk.colours(area, frame)).get(colour, 0) > 20 and c)
             equal(counts.get(other, 0), 0, f"line {i + 1}: drawn in one colour")
             equal(run.get("weight"), "700", f"line {i + 1}: bold")
             check("Consolas" in run.get("family-name", ""), f"line {i + 1}: Consolas, {run}")
-            offset += len(f"{i + 1}) {line}\n")
+            offset += len(paragraph) + 1
         normal = run_attributes(text, 0)
         check("Arial" in normal.get("family-name", "") and normal.get("weight", "400") == "400",
               f"the instruction: Arial, regular: {normal}")
@@ -448,14 +485,174 @@ def test_task_about_and_resize(desk, fx):
     process.wait(10)
 
 
+# --- one font family at a time ----------------------------------------------
+
+FAMILIES = ["DejaVu Sans", "Liberation Sans", "PT Sans", "Noto Sans"]
+
+
+def only_family(fx, family):
+    """A FONTCONFIG_FILE for a desktop that has the one family: a folder of
+    links to that family's files (fc-scan names them) and nothing else."""
+    folder = os.path.join(fx.tmp, "fonts-" + family.replace(" ", "_"))
+    os.makedirs(os.path.join(folder, "files"), exist_ok=True)
+    for root, _, files in os.walk("/usr/share/fonts"):
+        for f in files:
+            path = os.path.join(root, f)
+            scanned = subprocess.run(["fc-scan", "--format", "%{family[0]}", path], capture_output=True, text=True)
+            if scanned.stdout == family and not os.path.exists(os.path.join(folder, "files", f)):
+                os.symlink(path, os.path.join(folder, "files", f))
+    check(os.listdir(os.path.join(folder, "files")), f"no font files of {family} (scripts/install-deps.sh installs them)")
+    conf = os.path.join(folder, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
+                f'  <dir>{folder}/files</dir>\n  <cachedir>{folder}/cache</cachedir>\n</fontconfig>\n')
+    return conf
+
+
+def used_family(desk, accessible, offset=0):
+    """The family the text of an accessible is drawn in, as fontconfig resolves what it asks for."""
+    asked = run_attributes(accessible.queryText(), offset).get("family-name", "")
+    return desk.run(["fc-match", "--format", "%{family[0]}", asked]).strip()
+
+
+def typical_list():
+    """First files as an exercise in the default folder (~/7class) lists them."""
+    names = ["school/my/proba.docx", "doc/new/next.txt", "good/inf/aaa.htm", "friend/work/my2/new.png",
+             "system/temp/abc.rtf", "games/music/new25.jpg", "new/old/work/proba.mp4", "home/my/next", "inf/25/aaa.txt",
+             "work/doc/abc.docx"]
+    return ["/home/ученик/7class/" + n for n in names]
+
+
+def check_fonts(family):
+    def test(desk, fx):
+        desk.env["FONTCONFIG_FILE"] = only_family(fx, family)
+        shot = family.replace(" ", "_")
+
+        # The fragment viewer: every label's text fits, nothing scrolls.
+        nxt = os.path.join(fx.folder, "Вложенная папка", "следующий файл.docx")
+        path = fx.chain(f"Шрифт {family}", "Мама мыла раму", nxt, 0)
+        process = desk.start([path])
+        frame = check_chainlink_window(desk, process, path, "НАЧАЛО:", "Мама мыла раму", nxt)
+        title = chainlink_labels(frame)[0]
+        equal(used_family(desk, title), family, "the title's font")
+        desk.pointer_away()
+        time.sleep(0.3)
+        desk.screenshot(fx.shot(f"chainlink_{shot}.png"), frame, margin=1)
+        # The greeting in the size of the window's other texts: the desktop's font.
+        desktop_font = desk.run(["/usr/bin/python3", "-c", "import gi; gi.require_version('Gtk', '3.0'); "
+                                 "from gi.repository import Gtk; print(Gtk.Settings.get_default().props.gtk_font_name)"])
+        desktop_size = desktop_font.split()[-1]
+        desk.activate(frame)
+        desk.click(*centre(find(frame, R.ROLE_PUSH_BUTTON, "Привет")))
+        box, labels, ok = message_box(desk, process, "Сообщение")
+        equal(labels, ["Привет!"], "the greeting")
+        equal(run_attributes(descendants(box, R.ROLE_LABEL)[0].queryText(), 0).get("size"), desktop_size,
+              f"the greeting's size (the desktop's font is {desktop_font.strip()!r})")
+        desk.click(*centre(ok))
+        desk.no_window(process, "Сообщение")
+        choose(desk, frame, "Справка", "О программе...")
+        box, labels, ok = message_box(desk, process, "О программе")
+        desk.click(*centre(ok))
+        desk.no_window(process, "О программе")
+        press(find(frame, R.ROLE_PUSH_BUTTON, "Выход"))
+        process.wait(10)
+
+        # The task viewer: the closing line shows without scrolling.
+        subprocess.run([fx.plant, "task", fx.folder] + typical_list(), check=True)
+        process = desk.start([os.path.join(fx.folder, "Задания")])
+        frame, view = task_view(desk, process)
+        equal(used_family(desk, view), family, "the instruction's font")
+        text = view.queryText()
+        closing = text_of(view).index(CLOSING)
+        v = extents(view)
+        for offset in (closing, closing + len(CLOSING) - 1):
+            x, y, w, h = text.getCharacterExtents(offset, R.DESKTOP_COORDS)
+            check(v.y <= y and y + h <= v.y + v.height and v.x <= x and x + w <= v.x + v.width,
+                  f"the closing line at {(x, y, w, h)} outside the view at {tuple(v)}")
+        desk.pointer_away()
+        time.sleep(0.3)
+        desk.screenshot(fx.shot(f"task_{shot}.png"), frame, margin=1)
+        choose(desk, frame, "Файл", "Выход")
+        process.wait(10)
+    test.__name__ = f"test_fonts_{family.replace(' ', '_')}"
+    return test
+
+
+# --- a whole exercise deep in the teacher's folders --------------------------
+
+# Over 150 characters, Cyrillic, with blanks inside folder names.
+DEEP = os.path.join("Документы учителя", "Информатика 7Б класс", "Урок 12 Файловая система компьютера",
+                    "Практическая работа по теме папки и файлы", "упражнение")
+
+
+def chain_programs(folder):
+    """The chain programs of an exercise that name a next file: (path, next path)."""
+    found = []
+    for root, _, files in os.walk(folder):
+        for f in sorted(files):
+            path = os.path.join(root, f)
+            with open(path, "rb") as stream:
+                _, entries = elf_trailer.split(stream.read())
+            nxt = dict(entries or []).get("NEXTFILENAME", b"").decode().strip()
+            if nxt:
+                found.append((path, nxt))
+    return sorted(found)
+
+
+def test_deep_exercise(desk, fx):
+    folder = os.path.join(fx.tmp, DEEP)
+    check(len(folder) >= 150, f"the exercise folder is {len(folder)} characters long")
+    os.makedirs(os.path.dirname(folder))
+    subprocess.run([fx.cli, "--target", "linux", "--seed", "3", "--yes", folder], check=True, capture_output=True)
+    programs = chain_programs(folder)
+    check(len(programs) >= 3, f"{len(programs)} chain programs")
+    for i, (path, nxt) in enumerate(programs):
+        process = desk.start([path])
+        frame = desk.window(process, os.path.basename(path), R.ROLE_FRAME)
+        labels = chainlink_labels(frame)
+        label = labels[4]
+        lines = text_of(label).split("\n")
+        equal("".join(lines), nxt, f"{path}: the next path")
+        check(len(lines) > 1, f"{path}: the next path on one line")
+        # Each line ends after a delimiter, or is all of a name too wide
+        # for a line of its own (and as wide as the label).
+        text, width, offset = label.queryText(), extents(label).width, 0
+        for line in lines[:-1]:
+            drawn = text.getRangeExtents(offset, offset + len(line), R.DESKTOP_COORDS)[2]
+            check(line.endswith("/") or ("/" not in line and drawn > 0.9 * width),
+                  f"{path}: a line of the next path ends inside a name: {line!r}")
+            offset += len(line) + 1
+        view = extents(find(frame, R.ROLE_SCROLL_PANE))
+        for each in labels:
+            if showing(each):
+                text_fits(each, view, f"{path}: {text_of(each)!r}")
+        hello = extents(find(frame, R.ROLE_PUSH_BUTTON, "Привет"))
+        check(hello.y + hello.height <= view.y + view.height, f"{path}: the buttons in the window, no scrolling")
+        # Readable on the screen: the folder names of the deep part, whole
+        # (but the first, on a line with the Latin of the temporary folder).
+        desk.pointer_away()
+        time.sleep(0.3)
+        picture = desk.screenshot(fx.shot("chainlink_deep.png" if i == 0 else "chainlink_deep_more.png"), frame, margin=1)
+        e, f = extents(label), extents(frame)
+        read = " ".join(desk.ocr(picture, (e.width, e.height, e.x - f.x + 1, e.y - f.y + 1)).split())
+        for name in DEEP.split(os.sep)[1:-1]:
+            check(name + "/" in read, f"{path}: OCR of the next path misses {name + '/'!r}: {read!r}")
+        press(find(frame, R.ROLE_PUSH_BUTTON, "Выход"))
+        equal(process.wait(10), 0, "the exit status after Выход")
+
+
+
 GROUPS = {
     "chainlink": [test_chainlink_copies, test_chainlink_missing_entries, test_chainlink_boxes],
     "task": [test_task_lists, test_task_without_list, test_task_blocks_copying, test_task_about_and_resize],
+    "fonts": [check_fonts(family) for family in FAMILIES],
+    "deep": [test_deep_exercise],
 }
 
 
-def main(group, plant, viewers, screenshots):
+def main(group, plant, viewers, screenshots, cli):
     fx = Fixture(plant, viewers, screenshots)
+    fx.cli = cli
     failed = 0
     try:
         for test in GROUPS[group]:

@@ -19,6 +19,7 @@ TEST_PACKAGES=(
   python3 python3-pefile icoutils python3-pil python3-docx unrtf poppler-utils qpdf libjpeg-turbo-progs
   dbus-daemon at-spi2-core python3-pyatspi python3-gi gir1.2-gtk-3.0 xclip tesseract-ocr tesseract-ocr-rus openbox
   rpm rpm2cpio cpio desktop-file-utils
+  fonts-paratype fonts-noto-core
 )
 
 packages=("${BUILD_PACKAGES[@]}")

@@ -190,35 +190,158 @@ TEST(Chainlink, MissingResourcesShowOneMessageEachInReadingOrder) {
     EXPECT_FALSE(IsShown(copy.labels[kCaptionNext]));
 }
 
-TEST(Chainlink, ButtonsKeepTheirPlaceAndWidthShowsMoreOfALongPath) {
+// The width of `text` in Tahoma at a character height, as this system draws it.
+int TextWidth(const std::wstring& text, int char_height, bool bold) {
+    HFONT font = CreateFontW(-char_height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                             L"Tahoma");
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return size.cx;
+}
+
+// A next path wider than the window, shown at `dpi`: on as many lines as
+// it needs at least, the buttons as far below it as below the labels at
+// the design size, the window as much taller, everything inside it, and
+// no ink at the label's right edge (nothing cut there).
+void ExpectWrappedNext(HWND window, HWND label, const std::wstring& next, int dpi) {
+    const auto scaled = [dpi](int design) { return MulDiv(design, dpi, 96); };
+    const RECT n = ClientRectIn(label, window);
+    const SIZE client = ClientSize(window);
+    const int line = LineHeight(scaled(21), true);
+    const int lines = (n.bottom - n.top) / line;
+    EXPECT_EQ(n.bottom - n.top, lines * line) << "whole lines";
+    EXPECT_GE(lines, (TextWidth(next, scaled(21), true) + (n.right - n.left) - 1) / (n.right - n.left));
+    EXPECT_GT(lines, 1);
+    EXPECT_EQ(n.right, client.cx - scaled(10));
+    for (const wchar_t* text : {L"Привет", L"Выход"}) {
+        const RECT b = ClientRectIn(ChildWithText(window, text), window);
+        EXPECT_EQ(b.top, n.bottom + scaled(3) + scaled(28)) << Narrow(text);
+        EXPECT_EQ(b.bottom - b.top, scaled(41)) << Narrow(text);
+        EXPECT_EQ(client.cy, scaled(291) + b.top - scaled(224)) << "the window grew by as much";
+    }
+    int w = 0, h = 0;
+    const auto pixels = CapturePixels(label, true, &w, &h);
+    int edge = 0;  // dark pixels in the label's last column
+    for (int y = 0; y < h; ++y) {
+        const unsigned px = pixels[static_cast<std::size_t>(y * w + w - 1)];
+        edge += ((px >> 16) & 0xFF) < 0x80 && ((px >> 8) & 0xFF) < 0x80 && (px & 0xFF) < 0x80 ? 1 : 0;
+    }
+    EXPECT_EQ(edge, 0) << "ink at the right edge of the next path";
+}
+
+// Every .exe under `folder` but the task program whose "NEXTFILENAME" names
+// a file, with that path: the chain programs of an exercise that lead on.
+void FindChainPrograms(const std::wstring& folder, std::vector<std::pair<std::wstring, std::wstring>>& found) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = data.cFileName;
+        const std::wstring path = folder + L"\\" + name;
+        if (name == L"." || name == L"..") continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            FindChainPrograms(path, found);
+            continue;
+        }
+        if (name.size() < 4 || name.substr(name.size() - 4) != L".exe" || name == L"Задания.exe") continue;
+        HMODULE image = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        if (!image) continue;
+        if (HRSRC entry = FindResourceW(image, L"NEXTFILENAME", MAKEINTRESOURCEW(10))) {
+            const char* bytes = static_cast<const char*>(LockResource(LoadResource(image, entry)));
+            const int size = static_cast<int>(SizeofResource(image, entry));
+            std::wstring next(static_cast<std::size_t>(size), L'\0');
+            next.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, bytes, size, next.data(), size)));
+            if (next.find_first_not_of(L" \r\n") != std::wstring::npos) found.emplace_back(path, next);
+        }
+        FreeLibrary(image);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+class DeepExercise : public testing::TestWithParam<int> {};
+
+// An exercise the generator made in a folder deep in the teacher's
+// documents (given with --exercise): every chain program that names a next
+// file shows that path whole, wrapped, in a window that grew to hold it, at
+// the screen's dpi. The next-path labels are saved for OCR
+// (deep_dpiN_K.png) and one window each (chainlink_deep_dpiN.png).
+TEST_P(DeepExercise, EveryChainProgramShowsItsNextPathWhole) {
+    if (Config().exercise_dir.empty()) GTEST_SKIP() << "no --exercise";
+    const int dpi = GetParam();
+    ScreenDpi screen(static_cast<DWORD>(dpi));
+    std::vector<std::pair<std::wstring, std::wstring>> programs;
+    FindChainPrograms(Config().exercise_dir, programs);
+    ASSERT_GE(programs.size(), 3u);
+    int k = 0;
+    for (const auto& [path, next] : programs) {
+        SCOPED_TRACE(Narrow(path));
+        Process process(path);
+        ASSERT_TRUE(process.started());
+        HWND window = process.WaitWindow(L"TForm1", true, 10s);
+        ASSERT_NE(window, nullptr);
+        const auto labels = Children(window, L"Static");
+        ASSERT_EQ(labels.size(), 5u);
+        EXPECT_EQ(Text(labels[kNext]), next);
+        Sleep(200);
+        ExpectWrappedNext(window, labels[kNext], next, dpi);
+        RECT frame, work;
+        GetWindowRect(window, &frame);
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        EXPECT_LE(frame.bottom - frame.top, work.bottom - work.top) << "within the work area";
+        SaveScreenshot(labels[kNext], "deep_dpi" + std::to_string(dpi) + "_" + std::to_string(++k));
+        if (k == 1) SaveScreenshot(window, "chainlink_deep_dpi" + std::to_string(dpi));
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(process.WaitExit(5s));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DeepExercise, testing::Values(96, 144),
+                         [](const testing::TestParamInfo<int>& param_info) {
+                             return "Dpi" + std::to_string(param_info.param);
+                         });
+
+TEST(Chainlink, ALongPathWrapsAfterItsDelimitersAndTheWindowGrows) {
+    // A folder name too wide for a line of its own is broken between characters.
     const std::wstring long_path = L"C:\\" + std::wstring(20, L'Ш') + L"\\" + std::wstring(60, L'Щ') + L".txt";
     ChainCopy copy(ChainPlants(L"НАЧАЛО:", L"x", long_path), L"wide.exe");
     ASSERT_NE(copy.window, nullptr);
+    EXPECT_EQ(Text(copy.labels[kNext]), long_path) << "the label's text is the whole path";
+    ExpectWrappedNext(copy.window, copy.labels[kNext], long_path, 96);
     HWND hello = ChildWithText(copy.window, L"Привет");
-    HWND exit = ChildWithText(copy.window, L"Выход");
-    ASSERT_NE(hello, nullptr);
-    ASSERT_NE(exit, nullptr);
-    const RECT h = ClientRectIn(hello, copy.window);
-    const RECT e = ClientRectIn(exit, copy.window);
-    EXPECT_EQ(h.left, 8);
-    EXPECT_EQ(h.top, 224);
-    EXPECT_EQ(h.right - h.left, 100);
-    EXPECT_EQ(h.bottom - h.top, 41);
-    EXPECT_EQ(e.left, 520);
-    EXPECT_EQ(e.top, 224);
-    EXPECT_EQ(GetNextWindow(hello, GW_HWNDNEXT), exit) << "Привет first in the tab order";
+    EXPECT_EQ(GetNextWindow(hello, GW_HWNDNEXT), ChildWithText(copy.window, L"Выход")) << "Привет first in the tab order";
     EXPECT_EQ(GetWindowLongPtrW(hello, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON) << "not a default button";
+    const RECT before = ClientRectIn(copy.labels[kNext], copy.window);
+    const int top_before = ClientRectIn(hello, copy.window).top;
 
+    // Wider, the path takes fewer lines and the buttons come up, never above their design place.
     RECT w;
     GetWindowRect(copy.window, &w);
-    SetWindowPos(copy.window, nullptr, 0, 0, 1200, w.bottom - w.top, SWP_NOMOVE | SWP_NOZORDER);
-    WaitFor([&] { return ClientRectIn(copy.labels[kNext], copy.window).right > 620; }, 3s);
-    EXPECT_EQ(ClientRectIn(copy.labels[kNext], copy.window).right, ClientSize(copy.window).cx - 10);
+    SetWindowPos(copy.window, nullptr, 0, 0, 1400, w.bottom - w.top, SWP_NOMOVE | SWP_NOZORDER);
+    WaitFor([&] { return ClientRectIn(copy.labels[kNext], copy.window).right > 1000; }, 3s);
+    const RECT after = ClientRectIn(copy.labels[kNext], copy.window);
+    EXPECT_EQ(after.right, ClientSize(copy.window).cx - 10);
+    EXPECT_LT(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_LT(ClientRectIn(hello, copy.window).top, top_before);
+    EXPECT_GE(ClientRectIn(hello, copy.window).top, 224);
     EXPECT_EQ(ClientRectIn(hello, copy.window).left, 8);
-    EXPECT_EQ(ClientRectIn(exit, copy.window).left, 520);
+    EXPECT_EQ(ClientRectIn(ChildWithText(copy.window, L"Выход"), copy.window).left, 520);
     RECT status;
     GetWindowRect(copy.status, &status);
     EXPECT_EQ(status.right - status.left, ClientSize(copy.window).cx) << "the status bar spans the window";
+
+    // Lower than its content, the window scrolls it.
+    SetWindowPos(copy.window, nullptr, 0, 0, 640, 200, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(WaitFor([&] { return (GetWindowLongPtrW(copy.window, GWL_STYLE) & WS_VSCROLL) != 0; }, 3s))
+        << "a scroll bar";
+    SendMessageW(copy.window, WM_VSCROLL, SB_BOTTOM, 0);
+    const RECT scrolled = ClientRectIn(hello, copy.window);
+    EXPECT_LE(scrolled.bottom, ClientSize(copy.window).cy) << "the buttons scrolled into sight";
+    EXPECT_LT(ClientRectIn(copy.labels[kLabel1], copy.window).top, 0) << "the title scrolled out of sight";
 }
 
 struct HintCase {

@@ -181,5 +181,40 @@ TEST(MessageOK, LayoutTextsAndOwner) {
     DestroyWindow(owner);
 }
 
+// A message taller than the label makes the label and the box as much
+// taller, the button strip moving down with the bottom: all of it shows.
+TEST(MessageOK, ATallerMessageMakesTheBoxTaller) {
+    std::wstring message;
+    for (int i = 1; i <= 8; ++i) message += L"Строка " + std::to_wstring(i) + (i < 8 ? L"\r\n" : L"");
+    HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    SIZE client{};
+    RECT text_rect{}, ok_rect{};
+    std::thread helper([&] {
+        HWND box = WaitBox(5s);
+        if (!box) return;
+        Sleep(300);
+        client = ClientSize(box);
+        for (HWND w : Children(box, L"Static")) text_rect = ClientRectIn(w, box);
+        ok_rect = ClientRectIn(GetDlgItem(box, IDOK), box);
+        SaveScreenshot(box, "message_box_tall");
+        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(MessageOK(L"Заголовок", message, 20, nullptr), 1);
+    helper.join();
+    const int extra = client.cy - 117;
+    EXPECT_EQ(client.cx, 343);
+    EXPECT_GE(text_rect.bottom - text_rect.top, 8 * tm.tmHeight) << "every line in the label";
+    EXPECT_EQ(text_rect.bottom - text_rect.top, 57 + extra);
+    EXPECT_EQ(ok_rect.top, 85 + extra);
+    EXPECT_LE(ok_rect.bottom, client.cy);
+}
+
 }  // namespace
 }  // namespace quill::probe

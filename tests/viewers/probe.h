@@ -22,6 +22,7 @@ using Millis = std::chrono::milliseconds;
 struct Settings {
     std::wstring viewer_dir;      // holds task.exe and chainlink.exe
     std::wstring screenshot_dir;  // PNGs of the windows go here; empty: none
+    std::wstring exercise_dir;    // a whole exercise made by the generator; empty: none
 };
 Settings& Config();
 

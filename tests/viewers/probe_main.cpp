@@ -1,4 +1,4 @@
-// viewer_tests [gtest flags] --viewers=DIR [--screenshots=DIR]
+// viewer_tests [gtest flags] --viewers=DIR [--screenshots=DIR] [--exercise=DIR]
 // Runs under Wine (or Windows) with an X display: it starts the viewers.
 #include "probe.h"
 
@@ -17,6 +17,8 @@ int wmain(int argc, wchar_t** argv) {
             quill::probe::Config().viewer_dir = quill::probe::WindowsPath(arg.substr(10));
         } else if (arg.rfind(L"--screenshots=", 0) == 0) {
             quill::probe::Config().screenshot_dir = quill::probe::WindowsPath(arg.substr(14));
+        } else if (arg.rfind(L"--exercise=", 0) == 0) {
+            quill::probe::Config().exercise_dir = quill::probe::WindowsPath(arg.substr(11));
         }
     }
     if (quill::probe::Config().viewer_dir.empty()) {

@@ -184,6 +184,64 @@ TEST(Task, ListLinesAreBoldConsolas16AndTheRestArial) {
     }
 }
 
+class TaskLongList : public testing::TestWithParam<int> {};
+
+// First files deep in the teacher's documents, wider than the view: each
+// breaks after its delimiters (every piece but the last ends with one), each
+// piece a paragraph of its own; the window grows so that the closing line
+// shows without scrolling, and stays within the work area.
+TEST_P(TaskLongList, BreaksAfterDelimitersAndShowsTheClosingLine) {
+    const int dpi = GetParam();
+    ScreenDpi screen(static_cast<DWORD>(dpi));
+    const std::wstring deep =
+        L"C:\\Users\\Учитель\\Documents\\Информатика 7Б класс\\Урок 12 Файловая система компьютера\\упражнение";
+    std::vector<std::wstring> list;
+    std::wstring planted;
+    for (int i = 1; i <= 4; ++i) {
+        list.push_back(deep + L"\\папка " + std::to_wstring(i) + L"\\файл " + std::to_wstring(i) + L".txt");
+        planted += list.back() + L"\r\n";
+    }
+    TaskCopy copy({{L"LIST", Cp1251(planted)}});
+    ASSERT_NE(copy.view, nullptr);
+    const auto shown = Paragraphs(copy.view);
+    ASSERT_GE(shown.size(), 8u);
+    std::vector<std::wstring> lines;  // the list lines, their pieces joined again
+    for (std::size_t i = 3; i + 2 < shown.size(); ++i) {
+        const std::wstring number = std::to_wstring(lines.size() + 1) + L") ";
+        if (shown[i].rfind(number, 0) == 0) {
+            lines.push_back(shown[i]);
+        } else {
+            ASSERT_FALSE(lines.empty()) << "paragraph " << i;
+            EXPECT_EQ(lines.back().back(), L'\\') << "a piece ends inside a name: " << Narrow(lines.back());
+            lines.back() += shown[i];
+        }
+    }
+    EXPECT_GT(shown.size(), Document(list).size()) << "the lines wrap";
+    ASSERT_EQ(lines.size(), list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(lines[i], std::to_wstring(i + 1) + L") " + list[i]);
+    EXPECT_EQ(shown.back(), kClosing);
+
+    LONG last = -1;  // the closing line's last character: each paragraph break counts one
+    for (const auto& p : shown) last += static_cast<LONG>(p.size()) + 1;
+    --last;
+    POINTL at{};
+    SendWithRemoteBuffer(copy.view, EM_POSFROMCHAR, 0, last, &at, sizeof(at), true);
+    const int line = MulDiv(16, dpi, 72) * 5 / 4;
+    EXPECT_GE(at.y, 0);
+    EXPECT_LE(at.y + line, ClientSize(copy.view).cy) << "the closing line shows without scrolling";
+    RECT frame, work;
+    GetWindowRect(copy.window, &frame);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(frame.bottom - frame.top, work.bottom - work.top);
+    EXPECT_EQ(ClientSize(copy.window).cx, MulDiv(784, dpi, 96));
+    SaveScreenshot(copy.window, "task_long_dpi" + std::to_string(dpi));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TaskLongList, testing::Values(96, 144),
+                         [](const testing::TestParamInfo<int>& param_info) {
+                             return "Dpi" + std::to_string(param_info.param);
+                         });
+
 TEST(Task, MissingListShowsTheNotFoundMessageThenTheDocumentWithoutLines) {
     TaskCopy copy({}, L"Задания.exe", false);
     const PlainBox box = WaitPlainBox(*copy.process, 10s);

@@ -1,28 +1,21 @@
-// The JPEG encoder against stb_image_write, the writer it replaced and kept
-// here as the reference: every picture must come out byte for byte the same,
-// so that no exercise changes. Partial blocks at the edges, both chroma
-// layouts (4:2:0 up to quality 90, 4:4:4 above), long zero runs, 0xFF bytes
-// in the coded data and output longer than the encoder's buffer all show up
-// in the bytes.
+// The JPEG encoder against libjpeg-turbo's cjpeg with its integer DCT, the
+// reference it is written to match: every picture must come out byte for
+// byte the same. Partial blocks and MCUs at the edges, both chroma layouts
+// (4:2:0 up to quality 90, 4:4:4 above), long zero runs, 0xFF bytes in the
+// coded data and output longer than the encoder's buffer all show up in the
+// bytes. Where cjpeg is not at hand (the Windows builds), the cases are
+// skipped; the exercises' checksums hold those builds to the same bytes.
 #include "writers/image/backgrounds.h"
 #include "writers/image/encoders.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -40,15 +33,30 @@ std::string Encoded(const Canvas& canvas, int quality) {
     return sink.Take();
 }
 
+bool HaveReference() {
+#if defined(_WIN32)
+    return false;
+#else
+    return std::system("command -v cjpeg >/dev/null 2>&1") == 0;
+#endif
+}
+
+// cjpeg's bytes for the canvas, given as a PPM file. The encoder takes
+// quality 0 as 90 and clamps the rest; 4:2:0 up to 90.
 std::string Reference(const Canvas& canvas, int quality) {
-    std::string bytes;
-    const auto add = [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-    };
+    const bool subsample = quality <= 90;
+    quality = std::clamp(quality == 0 ? 90 : quality, 1, 100);
+    test::TempDir dir;
     const std::vector<std::uint8_t> rgb = canvas.RgbPixels();
-    if (!stbi_write_jpg_to_func(add, &bytes, canvas.width, canvas.height, 3, rgb.data(), quality))
-        throw std::runtime_error("stb_image_write refused the canvas");
-    return bytes;
+    std::string ppm = "P6\n" + std::to_string(canvas.width) + " " + std::to_string(canvas.height) + "\n255\n";
+    ppm.append(rgb.begin(), rgb.end());
+    test::WriteFileBytes(dir / "in.ppm", ppm);
+    const std::string command = "cjpeg -quality " + std::to_string(quality) + " -baseline -dct int -sample " +
+                                (subsample ? "2x2" : "1x1") + " -outfile '" + (dir / "out.jpg") + "' '" +
+                                (dir / "in.ppm") + "'";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("cjpeg failed: " + command);
+    std::ifstream in(dir / "out.jpg", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Compares the encoder's bytes with the reference's; on a difference, says
@@ -62,10 +70,6 @@ testing::AssertionResult SameAsReference(const Canvas& canvas, int quality) {
                                        << ": " << ours.size() << " bytes against " << reference.size()
                                        << ", first difference at byte " << at;
 }
-
-// Without SSE the float arithmetic runs on the x87 unit, whose extended
-// precision leaves the last bits to the compiler's choice of spills.
-bool FloatsRoundAsOnX64() { return FLT_EVAL_METHOD == 0; }
 
 // Random bytes: large coefficients of every size, many 0xFF bytes to stuff.
 Canvas Noise(int width, int height) {
@@ -87,7 +91,7 @@ Canvas Stripes(int width, int height) {
 class JpegBackground : public testing::TestWithParam<int> {};
 
 TEST_P(JpegBackground, GivesTheReferenceBytes) {
-    if (!FloatsRoundAsOnX64()) GTEST_SKIP() << "x87 floats may round otherwise than the reference's";
+    if (!HaveReference()) GTEST_SKIP() << "no cjpeg here";
     const Canvas background = DrawBackground(GetParam());
     for (const int quality : kQualities) EXPECT_TRUE(SameAsReference(background, quality));
 }
@@ -95,7 +99,7 @@ TEST_P(JpegBackground, GivesTheReferenceBytes) {
 INSTANTIATE_TEST_SUITE_P(All, JpegBackground, testing::Range(0, kBackgroundCount));
 
 TEST(Jpeg, EverySizeGivesTheReferenceBytes) {
-    if (!FloatsRoundAsOnX64()) GTEST_SKIP() << "x87 floats may round otherwise than the reference's";
+    if (!HaveReference()) GTEST_SKIP() << "no cjpeg here";
     // One pixel, blocks cut on both sides, exactly one MCU of 4:2:0, a
     // column and a row past it, and a picture's size.
     const int sizes[][2] = {{1, 1}, {7, 3}, {17, 9}, {16, 16}, {33, 17}, {1000, 500}};
@@ -107,9 +111,9 @@ TEST(Jpeg, EverySizeGivesTheReferenceBytes) {
     }
 }
 
-TEST(Jpeg, QualitiesOutsideOneToHundredAreTakenAsTheReferenceTakesThem) {
-    if (!FloatsRoundAsOnX64()) GTEST_SKIP() << "x87 floats may round otherwise than the reference's";
-    // 0 means 90 (with 4:2:0); below 1 is 1 with 4:2:0, above 100 is 100.
+TEST(Jpeg, QualitiesOutsideOneToHundredAreClamped) {
+    if (!HaveReference()) GTEST_SKIP() << "no cjpeg here";
+    // 0 means 90 (with 4:2:0); below 1 is 1 with 4:2:0, above 100 is 100 without.
     const Canvas canvas = Noise(33, 17);
     for (const int quality : {-5, 0, 101, 1000}) EXPECT_TRUE(SameAsReference(canvas, quality));
 }

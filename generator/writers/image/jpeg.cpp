@@ -1,11 +1,11 @@
-// Baseline JPEG, written to give exactly the bytes of stb_image_write's JPEG
-// writer (which Quill used before, and which the tests keep as the reference),
-// so that no picture changed: the same headers and tables, the same float
-// operations in the same order (colour conversion, 2 x 2 averaging, the AAN
-// DCT, quantisation), the same Huffman codes and bit stuffing. It is faster by
-// converting whole rows into float planes, transforming four lanes at a time
-// where SSE2 is there, and gathering bits in a 64-bit word and the file in a
-// buffer of its own that goes to the sink in one piece.
+// Baseline JPEG in integer arithmetic only, giving exactly the bytes of the
+// IJG library's encoder as libjpeg-turbo's cjpeg writes them with its integer
+// DCT (-dct int): the same colour conversion, chroma averaging, edge
+// padding, transform, quantisation, headers and standard Huffman codes.
+// Whole numbers make every build (x87 or SSE, 32 or 64 bits) write the same
+// bytes, and cjpeg is the reference the tests hold the bytes to. Bits are
+// gathered in a 64-bit word and the file in a buffer of its own that goes to
+// the sink in one piece.
 #include "encoders.h"
 #include "picture_memory.h"
 #include "writers/kept_for_next.h"
@@ -19,10 +19,6 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace quill {
 
@@ -43,13 +39,6 @@ constexpr int kChromaQuant[64] = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66
                                   24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
                                   99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
                                   99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
-
-// The AAN DCT's output scale per frequency, times 2√2; written as products of
-// float literals so that they round exactly as the reference's.
-constexpr float kAanScale[8] = {1.0f * 2.828427125f,         1.387039845f * 2.828427125f,
-                                1.306562965f * 2.828427125f, 1.175875602f * 2.828427125f,
-                                1.0f * 2.828427125f,         0.785694958f * 2.828427125f,
-                                0.541196100f * 2.828427125f, 0.275899379f * 2.828427125f};
 
 // The standard Huffman tables as the DHT segment lists them: the number of
 // codes of each length 1 … 16, then the symbols.
@@ -227,194 +216,121 @@ int EncodeBlock(Bits& bits_at, const std::int16_t (&block)[64], std::uint64_t no
     return block[0];
 }
 
-// The reference's one-dimensional AAN DCT, operation for operation, on a
-// float or on four floats at once.
-template <class T>
-inline void Dct8(T& d0, T& d1, T& d2, T& d3, T& d4, T& d5, T& d6, T& d7) {
-    T tmp0 = d0 + d7;
-    T tmp7 = d0 - d7;
-    T tmp1 = d1 + d6;
-    T tmp6 = d1 - d6;
-    T tmp2 = d2 + d5;
-    T tmp5 = d2 - d5;
-    T tmp3 = d3 + d4;
-    T tmp4 = d3 - d4;
+// The integer DCT of the IJG library ("islow"): 13-bit constants, two more
+// bits kept between the passes, output 8 times the true coefficients.
+constexpr int kConstBits = 13, kPass1Bits = 2;
+constexpr std::int32_t kFix0_298631336 = 2446, kFix0_390180644 = 3196, kFix0_541196100 = 4433,
+                       kFix0_765366865 = 6270, kFix0_899976223 = 7373, kFix1_175875602 = 9633,
+                       kFix1_501321110 = 12299, kFix1_847759065 = 15137, kFix1_961570560 = 16069,
+                       kFix2_053119869 = 16819, kFix2_562915447 = 20995, kFix3_072711026 = 25172;
 
-    T tmp10 = tmp0 + tmp3;  // even part
-    T tmp13 = tmp0 - tmp3;
-    T tmp11 = tmp1 + tmp2;
-    T tmp12 = tmp1 - tmp2;
-    d0 = tmp10 + tmp11;
-    d4 = tmp10 - tmp11;
-    T z1 = (tmp12 + tmp13) * 0.707106781f;
-    d2 = tmp13 + z1;
-    d6 = tmp13 - z1;
+constexpr std::int32_t Descale(std::int32_t x, int n) { return (x + (std::int32_t{1} << (n - 1))) >> n; }
 
-    tmp10 = tmp4 + tmp5;  // odd part
-    tmp11 = tmp5 + tmp6;
-    tmp12 = tmp6 + tmp7;
-    T z5 = (tmp10 - tmp12) * 0.382683433f;
-    T z2 = tmp10 * 0.541196100f + z5;
-    T z4 = tmp12 * 1.306562965f + z5;
-    T z3 = tmp11 * 0.707106781f;
-    T z11 = tmp7 + z3;
-    T z13 = tmp7 - z3;
-    d5 = z13 + z2;
-    d3 = z13 - z2;
-    d1 = z11 + z4;
-    d7 = z11 - z4;
+// One pass over eight values `step` apart: rows first (`last` false), then
+// columns (`last` true), which drop the extra bits.
+template <bool last>
+inline void Dct8(std::int32_t* d, int step) {
+    const std::int32_t tmp0 = d[0] + d[7 * step], tmp7 = d[0] - d[7 * step];
+    const std::int32_t tmp1 = d[step] + d[6 * step], tmp6 = d[step] - d[6 * step];
+    const std::int32_t tmp2 = d[2 * step] + d[5 * step], tmp5 = d[2 * step] - d[5 * step];
+    const std::int32_t tmp3 = d[3 * step] + d[4 * step], tmp4 = d[3 * step] - d[4 * step];
+    constexpr int shift = last ? kConstBits + kPass1Bits : kConstBits - kPass1Bits;
+
+    const std::int32_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3;  // even part
+    const std::int32_t tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
+    if constexpr (last) {
+        d[0] = Descale(tmp10 + tmp11, kPass1Bits);
+        d[4 * step] = Descale(tmp10 - tmp11, kPass1Bits);
+    } else {
+        d[0] = (tmp10 + tmp11) * (1 << kPass1Bits);
+        d[4 * step] = (tmp10 - tmp11) * (1 << kPass1Bits);
+    }
+    const std::int32_t z1 = (tmp12 + tmp13) * kFix0_541196100;
+    d[2 * step] = Descale(z1 + tmp13 * kFix0_765366865, shift);
+    d[6 * step] = Descale(z1 - tmp12 * kFix1_847759065, shift);
+
+    const std::int32_t z5 = (tmp4 + tmp6 + tmp5 + tmp7) * kFix1_175875602;  // odd part
+    const std::int32_t o1 = (tmp4 + tmp7) * -kFix0_899976223, o2 = (tmp5 + tmp6) * -kFix2_562915447;
+    const std::int32_t o3 = (tmp4 + tmp6) * -kFix1_961570560 + z5, o4 = (tmp5 + tmp7) * -kFix0_390180644 + z5;
+    d[7 * step] = Descale(tmp4 * kFix0_298631336 + o1 + o3, shift);
+    d[5 * step] = Descale(tmp5 * kFix2_053119869 + o2 + o4, shift);
+    d[3 * step] = Descale(tmp6 * kFix3_072711026 + o2 + o3, shift);
+    d[step] = Descale(tmp7 * kFix1_501321110 + o1 + o4, shift);
 }
 
-#if defined(__SSE2__)
-struct F4 {
-    __m128 v;
+// Division of a transformed coefficient by its quantiser (times 8, the
+// transform's scale) as libjpeg-turbo divides: a 16-bit reciprocal, a
+// correction that rounds, a shift.
+struct Divisor {
+    std::uint32_t reciprocal = 1, correction = 0;
+    int shift = 0;
 };
-inline F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
-inline F4 operator-(F4 a, F4 b) { return {_mm_sub_ps(a.v, b.v)}; }
-inline F4 operator*(F4 a, float c) { return {_mm_mul_ps(a.v, _mm_set1_ps(c))}; }
 
-// Transposes the 8 x 8 floats held as m[row][half] (four columns a half).
-inline void Transpose(F4 (&m)[8][2]) {
-    _MM_TRANSPOSE4_PS(m[0][0].v, m[1][0].v, m[2][0].v, m[3][0].v);
-    _MM_TRANSPOSE4_PS(m[4][1].v, m[5][1].v, m[6][1].v, m[7][1].v);
-    _MM_TRANSPOSE4_PS(m[0][1].v, m[1][1].v, m[2][1].v, m[3][1].v);
-    _MM_TRANSPOSE4_PS(m[4][0].v, m[5][0].v, m[6][0].v, m[7][0].v);
-    for (int i = 0; i < 4; ++i) std::swap(m[i][1], m[i + 4][0]);
+Divisor MakeDivisor(unsigned divisor) {
+    Divisor d;
+    const int b = std::bit_width(divisor) - 1;
+    d.shift = 16 + b;
+    std::uint32_t q = (std::uint32_t{1} << d.shift) / divisor;
+    const std::uint32_t r = (std::uint32_t{1} << d.shift) % divisor;
+    d.correction = divisor / 2;
+    if (r == 0) {  // a power of two
+        q >>= 1;
+        --d.shift;
+    } else if (r <= divisor / 2) {
+        ++d.correction;
+    } else {
+        ++q;
+    }
+    d.reciprocal = q;
+    return d;
 }
-#endif
 
-#if defined(__SSE2__)
-// For byte j of a mask over natural positions, the same bits over zig-zag
-// positions: moving bits through a table is cheaper than moving coefficients.
-using ZigZagMasks = std::array<std::array<std::uint64_t, 256>, 8>;
-constexpr ZigZagMasks kZigZagMasks = [] {
-    ZigZagMasks masks{};
-    for (std::size_t j = 0; j < 8; ++j)
-        for (unsigned byte = 0; byte < 256; ++byte)
-            for (std::size_t bit = 0; bit < 8; ++bit)
-                if (byte >> bit & 1) masks[j][byte] |= std::uint64_t{1} << kZigZag[j * 8 + bit];
-    return masks;
-}();
-#endif
-
-// Transforms and quantises the 8 x 8 block at `block` (rows `stride` floats
-// apart) with `scale` (natural order, the reciprocal quantisers and DCT
-// scales) into `natural`. Returns a bit per zig-zag position, set where the
-// coefficient is not zero.
-std::uint64_t TransformBlock(const float* block, std::size_t stride, const float (&scale)[64],
+// Transforms and quantises the 8 x 8 samples at `block` (rows `stride`
+// bytes apart) with `divisors` (natural order) into `natural`. Returns a bit
+// per zig-zag position, set where the coefficient is not zero.
+std::uint64_t TransformBlock(const std::uint8_t* block, std::size_t stride, const Divisor (&divisors)[64],
                              std::int16_t (&natural)[64]) {
-#if defined(__SSE2__)
-    F4 m[8][2];
+    std::int32_t d[64];
     for (int i = 0; i < 8; ++i) {
-        m[i][0].v = _mm_loadu_ps(block + static_cast<std::size_t>(i) * stride);
-        m[i][1].v = _mm_loadu_ps(block + static_cast<std::size_t>(i) * stride + 4);
+        const std::uint8_t* row = block + static_cast<std::size_t>(i) * stride;
+        for (int j = 0; j < 8; ++j) d[i * 8 + j] = row[j] - 128;
     }
-    // Rows first, as the reference: transposed, each lane is a row.
-    Transpose(m);
-    for (int h = 0; h < 2; ++h)
-        Dct8(m[0][h], m[1][h], m[2][h], m[3][h], m[4][h], m[5][h], m[6][h], m[7][h]);
-    Transpose(m);
-    for (int h = 0; h < 2; ++h)
-        Dct8(m[0][h], m[1][h], m[2][h], m[3][h], m[4][h], m[5][h], m[6][h], m[7][h]);
-    // (int)(v < 0 ? v - 0.5f : v + 0.5f): add ½ with the sign of v, truncate.
-    const __m128 sign = _mm_set1_ps(-0.0f);
-    const __m128 half = _mm_set1_ps(0.5f);
-    __m128i rows[8];
-    for (int i = 0; i < 8; ++i) {
-        __m128i q[2];
-        for (int h = 0; h < 2; ++h) {
-            const __m128 v = _mm_mul_ps(m[i][h].v, _mm_loadu_ps(scale + i * 8 + h * 4));
-            q[h] = _mm_cvttps_epi32(_mm_add_ps(v, _mm_or_ps(half, _mm_and_ps(v, sign))));
-        }
-        rows[i] = _mm_packs_epi32(q[0], q[1]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(natural + i * 8), rows[i]);
-    }
+    for (int i = 0; i < 64; i += 8) Dct8<false>(d + i, 1);
+    for (int i = 0; i < 8; ++i) Dct8<true>(d + i, 8);
     std::uint64_t nonzero = 0;
-    for (std::size_t i = 0; i < 8; i += 2) {
-        const __m128i zero = _mm_packs_epi16(_mm_cmpeq_epi16(rows[i], _mm_setzero_si128()),
-                                             _mm_cmpeq_epi16(rows[i + 1], _mm_setzero_si128()));
-        const auto set = ~static_cast<unsigned>(_mm_movemask_epi8(zero));
-        nonzero |= kZigZagMasks[i][set & 0xFF] | kZigZagMasks[i + 1][set >> 8 & 0xFF];
-    }
-    return nonzero;
-#else
-    float d[64];
-    for (int i = 0; i < 8; ++i) std::memcpy(d + i * 8, block + static_cast<std::size_t>(i) * stride, 8 * sizeof(float));
-    for (int i = 0; i < 64; i += 8) Dct8(d[i], d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5], d[i + 6], d[i + 7]);
-    for (int i = 0; i < 8; ++i) Dct8(d[i], d[i + 8], d[i + 16], d[i + 24], d[i + 32], d[i + 40], d[i + 48], d[i + 56]);
     for (int i = 0; i < 64; ++i) {
-        const float v = d[i] * scale[i];
-        natural[i] = static_cast<std::int16_t>(static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f));
+        const Divisor& q = divisors[i];
+        const std::uint32_t magnitude = static_cast<std::uint32_t>(d[i] < 0 ? -d[i] : d[i]);
+        const auto quotient = static_cast<std::int32_t>(
+            (std::uint64_t{magnitude + q.correction} * q.reciprocal) >> q.shift);
+        natural[i] = static_cast<std::int16_t>(d[i] < 0 ? -quotient : quotient);
+        nonzero |= static_cast<std::uint64_t>(quotient != 0) << kZigZag[i];
     }
-    std::uint64_t nonzero = 0;
-    for (int i = 0; i < 64; ++i) nonzero |= static_cast<std::uint64_t>(natural[i] != 0) << kZigZag[i];
     return nonzero;
-#endif
 }
 
-// The floats of one or more picture rows, `stride` wide: the pixel columns,
-// then the last one repeated, as the reference fills partial blocks.
-struct Rows {
-    float* values;
-    std::size_t stride;
-    float* Row(std::size_t row) const { return values + row * stride; }
-};
-
-// Working memory (float planes, the file's bytes), kept for the next
-// picture: fresh memory costs a page fault per 4 KB at its first use, some
-// 70 for a 1000 x 500 picture, a tenth of its encoding.
+// Working memory (sample planes, the file's bytes), kept for the next
+// picture: fresh memory costs a page fault per 4 KB at its first use.
 struct Scratch {
-    std::vector<float, PictureAllocator<float>> planes;
+    std::vector<std::uint8_t, PictureAllocator<std::uint8_t>> planes;
     BitWriter::Buffer bytes;
 };
 
-// Converts the `width` pixels of `bgr` (a canvas row) to Y Cb Cr as the
-// reference does, in float, each product and sum in its order, and repeats
-// the last pixel's values up to `padded`.
-void ConvertRow(const std::uint8_t* bgr, std::size_t width, std::size_t padded, float* y, float* cb, float* cr) {
-    std::size_t x = 0;
-#if defined(__SSE2__)
-    // Sixteen pixels at a time: bytes widened to floats, then each four
-    // pixels' B G R B | G R B G | R B G R sorted into B, G and R.
-    const auto to_float = [](__m128i bytes, __m128* out) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
-        out[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero));
-        out[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero));
-        out[2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero));
-        out[3] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero));
-    };
-    const auto constant = [](float c) { return _mm_set1_ps(c); };
-    for (; x + 16 <= width; x += 16) {
-        __m128 f[12];
-        for (std::size_t i = 0; i < 3; ++i)
-            to_float(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 3 * x + 16 * i)), f + 4 * i);
-        for (std::size_t group = 0; group < 4; ++group) {
-            const __m128 v0 = f[3 * group], v1 = f[3 * group + 1], v2 = f[3 * group + 2];
-            const __m128 b = _mm_shuffle_ps(v0, _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(0, 1, 0, 2)), _MM_SHUFFLE(2, 0, 3, 0));
-            const __m128 g = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 0, 0, 1)),
-                                            _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(0, 2, 0, 3)), _MM_SHUFFLE(2, 0, 2, 0));
-            const __m128 r = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 1, 0, 2)),
-                                            _mm_shuffle_ps(v2, v2, _MM_SHUFFLE(0, 3, 0, 0)), _MM_SHUFFLE(2, 0, 2, 0));
-            const std::size_t at = x + 4 * group;
-            _mm_storeu_ps(y + at, _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(constant(+0.29900f), r),
-                                                                   _mm_mul_ps(constant(0.58700f), g)),
-                                                        _mm_mul_ps(constant(0.11400f), b)),
-                                             constant(128.0f)));
-            _mm_storeu_ps(cb + at, _mm_add_ps(_mm_sub_ps(_mm_mul_ps(constant(-0.16874f), r),
-                                                         _mm_mul_ps(constant(0.33126f), g)),
-                                              _mm_mul_ps(constant(0.50000f), b)));
-            _mm_storeu_ps(cr + at, _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(constant(+0.50000f), r),
-                                                         _mm_mul_ps(constant(0.41869f), g)),
-                                              _mm_mul_ps(constant(0.08131f), b)));
-        }
-    }
-#endif
-    for (; x < width; ++x) {
-        const float b = bgr[3 * x], g = bgr[3 * x + 1], r = bgr[3 * x + 2];
-        y[x] = +0.29900f * r + 0.58700f * g + 0.11400f * b - 128;
-        cb[x] = -0.16874f * r - 0.33126f * g + 0.50000f * b;
-        cr[x] = +0.50000f * r - 0.41869f * g - 0.08131f * b;
+// Y Cb Cr of R G B in 16-bit fixed point, as the IJG library converts
+// (Cb and Cr rounded with ½ less a little, so that 255 stays 255).
+constexpr std::int32_t kYr = 19595, kYg = 38470, kYb = 7471, kCbr = 11059, kCbg = 21709, kHalf = 32768,
+                       kCrg = 27439, kCrb = 5329;
+
+// Converts the `width` pixels of `bgr` (a canvas row) to Y, Cb and Cr, and
+// repeats the last pixel's values up to `padded`.
+void ConvertRow(const std::uint8_t* bgr, std::size_t width, std::size_t padded, std::uint8_t* y,
+                std::uint8_t* cb, std::uint8_t* cr) {
+    constexpr std::int32_t chroma_base = (128 << 16) + kHalf - 1;
+    for (std::size_t x = 0; x < width; ++x) {
+        const std::int32_t b = bgr[3 * x], g = bgr[3 * x + 1], r = bgr[3 * x + 2];
+        y[x] = static_cast<std::uint8_t>((kYr * r + kYg * g + kYb * b + kHalf) >> 16);
+        cb[x] = static_cast<std::uint8_t>((-kCbr * r - kCbg * g + kHalf * b + chroma_base) >> 16);
+        cr[x] = static_cast<std::uint8_t>((kHalf * r - kCrg * g - kCrb * b + chroma_base) >> 16);
     }
     std::fill(y + width, y + padded, y[width - 1]);
     std::fill(cb + width, cb + padded, cb[width - 1]);
@@ -422,27 +338,18 @@ void ConvertRow(const std::uint8_t* bgr, std::size_t width, std::size_t padded, 
 }
 
 // Averages each 2 x 2 square of rows `top` and `bottom` (`padded` wide,
-// even) into `out`: ((top left + top right) + bottom left + bottom right) / 4.
-void Subsample(const float* top, const float* bottom, std::size_t padded, float* out) {
-    std::size_t x = 0;
-#if defined(__SSE2__)
-    for (; x + 8 <= padded; x += 8) {
-        const __m128 t0 = _mm_loadu_ps(top + x), t1 = _mm_loadu_ps(top + x + 4);
-        const __m128 b0 = _mm_loadu_ps(bottom + x), b1 = _mm_loadu_ps(bottom + x + 4);
-        const __m128 tl = _mm_shuffle_ps(t0, t1, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 tr = _mm_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 bl = _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 br = _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(tl, tr), bl), br);
-        _mm_storeu_ps(out + x / 2, _mm_mul_ps(sum, _mm_set1_ps(0.25f)));
+// even) into `out`, rounding alternately down and up from ½ as the IJG
+// library does, so that no bias builds up.
+void Subsample(const std::uint8_t* top, const std::uint8_t* bottom, std::size_t padded, std::uint8_t* out) {
+    for (std::size_t x = 0; x < padded; x += 2) {
+        const unsigned bias = (x / 2) % 2 == 0 ? 1 : 2;
+        out[x / 2] = static_cast<std::uint8_t>((top[x] + top[x + 1] + bottom[x] + bottom[x + 1] + bias) >> 2);
     }
-#endif
-    for (; x < padded; x += 2) out[x / 2] = (top[x] + top[x + 1] + bottom[x] + bottom[x + 1]) * 0.25f;
 }
 
 struct Tables {
-    std::uint8_t luma[64], chroma[64];           // zig-zag order, as DQT lists them
-    float luma_scale[64], chroma_scale[64];      // natural order
+    std::uint8_t luma[64], chroma[64];             // zig-zag order, as DQT lists them
+    Divisor luma_divisor[64], chroma_divisor[64];  // natural order
     bool subsample;
 };
 
@@ -456,40 +363,45 @@ Tables MakeTables(int quality) {
         t.luma[kZigZag[i]] = static_cast<std::uint8_t>(std::clamp((kLumaQuant[i] * factor + 50) / 100, 1, 255));
         t.chroma[kZigZag[i]] = static_cast<std::uint8_t>(std::clamp((kChromaQuant[i] * factor + 50) / 100, 1, 255));
     }
-    for (int row = 0, k = 0; row < 8; ++row) {
-        for (int col = 0; col < 8; ++col, ++k) {
-            t.luma_scale[k] = 1 / (static_cast<float>(t.luma[kZigZag[k]]) * kAanScale[row] * kAanScale[col]);
-            t.chroma_scale[k] = 1 / (static_cast<float>(t.chroma[kZigZag[k]]) * kAanScale[row] * kAanScale[col]);
-        }
+    for (int k = 0; k < 64; ++k) {
+        t.luma_divisor[k] = MakeDivisor(8u * t.luma[kZigZag[k]]);
+        t.chroma_divisor[k] = MakeDivisor(8u * t.chroma[kZigZag[k]]);
     }
     return t;
 }
 
+// The headers as the IJG library writes them: JFIF, one DQT segment per
+// table, the frame, one DHT segment per Huffman table, the scan.
 void WriteHeaders(BitWriter& out, const Tables& t, int width, int height) {
-    static constexpr std::uint8_t kStart[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1,
-                                              0,    0,    1,    0,    1, 0,    0,   0xFF, 0xDB, 0, 0x84, 0};
+    static constexpr std::uint8_t kStart[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0,
+                                              1,    1,    0,    0,    1, 0,    1,   0,   0};
     out.Bytes(kStart, sizeof kStart);
-    out.Bytes(t.luma, 64);
-    out.Byte(1);
-    out.Bytes(t.chroma, 64);
+    const auto quantisers = [&out](std::uint8_t id, const std::uint8_t (&table)[64]) {
+        const std::uint8_t head[] = {0xFF, 0xDB, 0, 0x43, id};
+        out.Bytes(head, sizeof head);
+        out.Bytes(table, 64);
+    };
+    quantisers(0, t.luma);
+    quantisers(1, t.chroma);
     const auto high = [](int v) { return static_cast<std::uint8_t>(v >> 8); };
     const auto low = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
     const std::uint8_t frame[] = {0xFF, 0xC0, 0,    0x11, 8, high(height), low(height), high(width), low(width),
                                   3,    1,    static_cast<std::uint8_t>(t.subsample ? 0x22 : 0x11),
-                                  0,    2,    0x11, 1,    3, 0x11,         1,           0xFF,        0xC4,
-                                  0x01, 0xA2, 0};
+                                  0,    2,    0x11, 1,    3, 0x11,         1};
     out.Bytes(frame, sizeof frame);
-    out.Bytes(kLumaDcCounts, 16);
-    out.Bytes(kLumaDcSymbols, sizeof kLumaDcSymbols);
-    out.Byte(0x10);
-    out.Bytes(kLumaAcCounts, 16);
-    out.Bytes(kLumaAcSymbols, sizeof kLumaAcSymbols);
-    out.Byte(1);
-    out.Bytes(kChromaDcCounts, 16);
-    out.Bytes(kChromaDcSymbols, sizeof kChromaDcSymbols);
-    out.Byte(0x11);
-    out.Bytes(kChromaAcCounts, 16);
-    out.Bytes(kChromaAcSymbols, sizeof kChromaAcSymbols);
+    const auto huffman = [&out](std::uint8_t id, const std::uint8_t (&counts)[16], const std::uint8_t* symbols,
+                                std::size_t count) {
+        const auto length = static_cast<int>(2 + 1 + 16 + count);
+        const std::uint8_t head[] = {0xFF, 0xC4, static_cast<std::uint8_t>(length >> 8),
+                                     static_cast<std::uint8_t>(length & 0xFF), id};
+        out.Bytes(head, sizeof head);
+        out.Bytes(counts, 16);
+        out.Bytes(symbols, count);
+    };
+    huffman(0x00, kLumaDcCounts, kLumaDcSymbols, sizeof kLumaDcSymbols);
+    huffman(0x10, kLumaAcCounts, kLumaAcSymbols, sizeof kLumaAcSymbols);
+    huffman(0x01, kChromaDcCounts, kChromaDcSymbols, sizeof kChromaDcSymbols);
+    huffman(0x11, kChromaAcCounts, kChromaAcSymbols, sizeof kChromaAcSymbols);
     static constexpr std::uint8_t kScan[] = {0xFF, 0xDA, 0, 0xC, 3, 1, 0, 2, 0x11, 3, 0x11, 0, 0x3F, 0};
     out.Bytes(kScan, sizeof kScan);
 }
@@ -509,20 +421,32 @@ void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality) {
     const int mcu = tables.subsample ? 16 : 8;
     const std::size_t padded = (width + static_cast<std::size_t>(mcu) - 1) / mcu * mcu;
     const auto rows = static_cast<std::size_t>(mcu);
+    // Luma blocks past the picture's last block column or row (with 4:2:0,
+    // the second of an MCU's two) are not transformed: they carry the DC of
+    // the block coded before them and nothing else, as the IJG library makes them.
+    const int luma_columns = (canvas.width + 7) / 8, luma_rows = (canvas.height + 7) / 8;
+    // With subsampling, chroma rows below the picture repeat its last chroma
+    // row (the average of its last two pixel rows), not the last pixel row.
+    const int chroma_height = (canvas.height + 1) / 2;
     // Luma; with subsampling, two rows of full chroma at a time and the
     // averaged planes, without, the full chroma planes.
     const std::size_t chroma_rows = tables.subsample ? 2 : rows;
-    const std::size_t floats = padded * (rows + 2 * chroma_rows) + padded / 2 * rows;
-    if (scratch.planes.size() < floats) scratch.planes.resize(floats);
-    float* next = scratch.planes.data();
+    const std::size_t bytes = padded * (rows + 2 * chroma_rows) + padded / 2 * rows;
+    if (scratch.planes.size() < bytes) scratch.planes.resize(bytes);
+    std::uint8_t* next = scratch.planes.data();
+    struct Plane {
+        std::uint8_t* values;
+        std::size_t stride;
+        std::uint8_t* Row(std::size_t row) const { return values + row * stride; }
+    };
     const auto take = [&next](std::size_t stride, std::size_t count) {
-        const Rows taken{next, stride};
+        const Plane taken{next, stride};
         next += stride * count;
         return taken;
     };
-    const Rows y = take(padded, rows);
-    const Rows cb = take(padded, chroma_rows), cr = take(padded, chroma_rows);
-    const Rows cb_half = take(padded / 2, rows / 2), cr_half = take(padded / 2, rows / 2);
+    const Plane y = take(padded, rows);
+    const Plane cb = take(padded, chroma_rows), cr = take(padded, chroma_rows);
+    const Plane cb_half = take(padded / 2, rows / 2), cr_half = take(padded / 2, rows / 2);
     std::int16_t coefficients[64];
     int dc_y = 0, dc_cb = 0, dc_cr = 0;
 
@@ -533,27 +457,45 @@ void EncodeJpeg(const Canvas& canvas, ByteSink& out, int quality) {
             const std::size_t chroma_row = tables.subsample ? row % 2 : row;
             ConvertRow(canvas.Row(source), width, padded, y.Row(row), cb.Row(chroma_row), cr.Row(chroma_row));
             if (tables.subsample && row % 2 == 1) {
-                Subsample(cb.Row(0), cb.Row(1), padded, cb_half.Row(row / 2));
-                Subsample(cr.Row(0), cr.Row(1), padded, cr_half.Row(row / 2));
+                const std::size_t half_row = row / 2;
+                if (top / 2 + static_cast<int>(half_row) < chroma_height) {
+                    Subsample(cb.Row(0), cb.Row(1), padded, cb_half.Row(half_row));
+                    Subsample(cr.Row(0), cr.Row(1), padded, cr_half.Row(half_row));
+                } else {
+                    std::memcpy(cb_half.Row(half_row), cb_half.Row(half_row - 1), padded / 2);
+                    std::memcpy(cr_half.Row(half_row), cr_half.Row(half_row - 1), padded / 2);
+                }
             }
         }
         for (std::size_t x = 0; x < padded; x += rows) {
-            const auto block = [&](const Rows& plane, std::size_t row, std::size_t column, const float (&scale)[64],
-                                   int& dc, const Huffman& dc_table, const Huffman& ac_table) {
-                const std::uint64_t nonzero = TransformBlock(plane.Row(row) + column, plane.stride, scale, coefficients);
+            const auto block = [&](const Plane& plane, std::size_t row, std::size_t column,
+                                   const Divisor (&divisors)[64], int& dc, const Huffman& dc_table,
+                                   const Huffman& ac_table) {
+                const std::uint64_t nonzero = TransformBlock(plane.Row(row) + column, plane.stride, divisors, coefficients);
                 dc = EncodeBlock(writer.bits, coefficients, nonzero, dc, dc_table, ac_table);
             };
+            const auto luma = [&](std::size_t row, std::size_t column) {
+                const bool inside = static_cast<int>(column / 8) < luma_columns &&
+                                    (top + static_cast<int>(row)) / 8 < luma_rows;
+                if (inside) {
+                    block(y, row, column, tables.luma_divisor, dc_y, kLumaDc, kLumaAc);
+                } else {
+                    std::memset(coefficients, 0, sizeof coefficients);
+                    coefficients[0] = static_cast<std::int16_t>(dc_y);
+                    dc_y = EncodeBlock(writer.bits, coefficients, 0, dc_y, kLumaDc, kLumaAc);
+                }
+            };
             if (tables.subsample) {
-                block(y, 0, x, tables.luma_scale, dc_y, kLumaDc, kLumaAc);
-                block(y, 0, x + 8, tables.luma_scale, dc_y, kLumaDc, kLumaAc);
-                block(y, 8, x, tables.luma_scale, dc_y, kLumaDc, kLumaAc);
-                block(y, 8, x + 8, tables.luma_scale, dc_y, kLumaDc, kLumaAc);
-                block(cb_half, 0, x / 2, tables.chroma_scale, dc_cb, kChromaDc, kChromaAc);
-                block(cr_half, 0, x / 2, tables.chroma_scale, dc_cr, kChromaDc, kChromaAc);
+                luma(0, x);
+                luma(0, x + 8);
+                luma(8, x);
+                luma(8, x + 8);
+                block(cb_half, 0, x / 2, tables.chroma_divisor, dc_cb, kChromaDc, kChromaAc);
+                block(cr_half, 0, x / 2, tables.chroma_divisor, dc_cr, kChromaDc, kChromaAc);
             } else {
-                block(y, 0, x, tables.luma_scale, dc_y, kLumaDc, kLumaAc);
-                block(cb, 0, x, tables.chroma_scale, dc_cb, kChromaDc, kChromaAc);
-                block(cr, 0, x, tables.chroma_scale, dc_cr, kChromaDc, kChromaAc);
+                block(y, 0, x, tables.luma_divisor, dc_y, kLumaDc, kLumaAc);
+                block(cb, 0, x, tables.chroma_divisor, dc_cb, kChromaDc, kChromaAc);
+                block(cr, 0, x, tables.chroma_divisor, dc_cr, kChromaDc, kChromaAc);
             }
             writer.Reserve();
         }

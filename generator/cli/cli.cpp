@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include "console_text.h"
 #include "console_ui.h"
 #include "options.h"
 
@@ -23,10 +24,7 @@ namespace quill {
 
 namespace {
 
-void Print(std::FILE* f, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fflush(f);
-}
+void Print(std::FILE* f, const std::string& text) { WriteText(f, text); }
 
 // A line of the log about a file read in another encoding than UTF-8.
 void LogEncoding(RunUi& ui, const char* what, const std::string& path, const std::string& encoding) {

@@ -1,5 +1,7 @@
 #include "console_ui.h"
 
+#include "console_text.h"
+
 #include "base/text.h"
 
 #include <string>
@@ -25,8 +27,7 @@ void ConsoleUi::Put(std::string_view text) {
 void ConsoleUi::Emit() {
     last_emit_ = std::chrono::steady_clock::now();
     if (held_.empty()) return;
-    std::fwrite(held_.data(), 1, held_.size(), out_);
-    std::fflush(out_);
+    WriteText(out_, held_);
     held_.clear();
 }
 
@@ -71,8 +72,7 @@ int ConsoleUi::AskBox(std::string_view text, std::string_view caption, int flags
     for (const std::string& line : SplitLines(text)) prompt += line + " ";
     prompt += "[y/N] ";
     Emit();
-    std::fwrite(prompt.data(), 1, prompt.size(), err_);
-    std::fflush(err_);
+    WriteText(err_, prompt);
     char answer[64] = {};
     if (!std::fgets(answer, sizeof answer, in_)) return kIdNo;
     const std::string reply = LowerCase(Trim(answer));
@@ -82,8 +82,7 @@ int ConsoleUi::AskBox(std::string_view text, std::string_view caption, int flags
 void ConsoleUi::ShowMessage(std::string_view text) {
     std::string line = "\n" + std::string(text) + "\n";
     Emit();
-    std::fwrite(line.data(), 1, line.size(), err_);
-    std::fflush(err_);
+    WriteText(err_, line);
 }
 
 }  // namespace quill

@@ -11,7 +11,8 @@
 #include <filesystem>
 
 int wmain(int argc, wchar_t** argv) {
-    SetConsoleOutputCP(CP_UTF8);
+    // No SetConsoleOutputCP: a console gets UTF-16 (console_text.h), and the
+    // console's code page stays as the user's shell left it.
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::u8string utf8 = std::filesystem::path(argv[i]).u8string();

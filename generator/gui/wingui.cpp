@@ -113,12 +113,22 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
 
 }  // namespace
 
+// Loads a system DLL by its full path in the system folder: by name alone
+// Windows looks in the program's own folder first, where anyone who can
+// write there could put a DLL of that name.
+static HMODULE LoadSystemLibrary(const wchar_t* name) {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    return LoadLibraryW((std::wstring(folder, length) + L"\\" + name).c_str());
+}
+
 void Edit::Create(const EditCreateArgs& args) {
     // A rich edit, not a plain EDIT: Wine's plain edit control (Wine 8.0)
     // crashes laying out Cyrillic text in which a "д", "е", "ж" or "з"
     // begins a run of letters, as in "(папку) для" (Uniscribe's mark-to-mark
     // positioning); the rich edit does not. On Windows both behave alike.
-    static const HMODULE richEdit = LoadLibraryW(L"msftedit.dll");
+    static const HMODULE richEdit = LoadSystemLibrary(L"msftedit.dll");
     (void)richEdit;
     DWORD style = WS_TABSTOP | ES_LEFT;
     if (args.multiLine) style |= ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;

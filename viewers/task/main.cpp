@@ -260,9 +260,19 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
+// Loads a system DLL by its full path in the system folder: by name alone
+// Windows looks in the program's own folder first, the exercise folder that
+// pupils can write to.
+static HMODULE LoadSystemLibrary(const wchar_t* name) {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    return LoadLibraryW((std::wstring(folder, length) + L"\\" + name).c_str());
+}
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     InitControls();
-    if (!LoadLibraryW(L"Msftedit.dll")) return 1;
+    if (!LoadSystemLibrary(L"Msftedit.dll")) return 1;
     const wchar_t* form_class = RegisterFormClass(instance, FormProc, COLOR_WINDOW);
     if (!form_class) return 1;
     g_form.hwnd = CreateWindowExW(WS_EX_APPWINDOW, form_class, L"Задание", WS_OVERLAPPEDWINDOW,

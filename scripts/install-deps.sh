@@ -20,6 +20,7 @@ TEST_PACKAGES=(
   dbus-daemon at-spi2-core python3-pyatspi python3-gi gir1.2-gtk-3.0 xclip tesseract-ocr tesseract-ocr-rus openbox
   rpm rpm2cpio cpio desktop-file-utils
   fonts-paratype fonts-noto-core
+  debootstrap qemu-system-x86 e2fsprogs
 )
 
 packages=("${BUILD_PACKAGES[@]}")

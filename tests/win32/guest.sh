@@ -63,7 +63,7 @@ printf 'x' >>"$changed"
 echo "my notes" >"$drive/lesson/notes.txt"
 wine 'C:\quill\quillgen-cli.exe' check 'C:\quill\lesson' >"$out/check-before.log" 2>&1
 echo "exit check-before $?"
-wine 'C:\quill\quillgen-cli.exe' check --repair --yes 'C:\quill\lesson' >"$out/check-repair.log" 2>&1
+wine 'C:\quill\quillgen-cli.exe' check --repair 'C:\quill\lesson' >"$out/check-repair.log" 2>&1
 echo "exit check-repair $?"
 wine 'C:\quill\quillgen-cli.exe' check 'C:\quill\lesson' >"$out/check-after.log" 2>&1
 echo "exit check-after $?"
@@ -85,18 +85,17 @@ shot() { xwd -silent -id "$1" -out "$out/shots/$2.xwd"; }
 started=$(now)
 wine 'C:\quill\window_probe.exe' 'C:\quill\default\Задания.exe' >"$out/probe-task.txt" 2>&1
 echo "exit probe-task $?"
-program=$(sed -n 's/^\[[^]]*\] - \[\(.*\.exe\)\]$/\1/p' "$drive/default/../answers-default/Ответы.txt" 2>/dev/null | head -1)
-chain_exe=$(find "$drive/default" -name '*.exe' ! -name 'Задания.exe' | sort | head -1)
-[ -n "$program" ] && chain_exe=$program
-windows_chain=$(printf '%s' "$chain_exe" | sed "s|^$drive|C:\\\\quill|; s|/|\\\\|g")
-echo "chain program: $windows_chain"
-wine 'C:\quill\window_probe.exe' "$windows_chain" >"$out/probe-chain.txt" 2>&1
+# The first chain program of the answer key (a decoy shows no fragment).
+chain=$(tr -d '\r' <"$drive/answers-default/Ответы.txt" | sed -n 's/^\[.*\] - \[\(C:.*\.exe\)\]$/\1/p' | head -1)
+chain_name=$(printf '%s' "$chain" | sed 's/.*\\//')
+printf 'chain program: %s\n' "$chain"
+wine 'C:\quill\window_probe.exe' "$chain" >"$out/probe-chain.txt" 2>&1
 echo "exit probe-chain $?"
 wine 'C:\quill\default\Задания.exe' >/dev/null 2>&1 &
 if id=$(find_window 'Задание'); then sleep 2; shot "$id" task; fi
 wineserver -k; sleep 1
-wine "$windows_chain" >/dev/null 2>&1 &
-if id=$(find_window "$(basename "$chain_exe")"); then sleep 2; shot "$id" chainlink; fi
+wine "$chain" >/dev/null 2>&1 &
+if id=$(find_window "$chain_name"); then sleep 2; shot "$id" chainlink; fi
 wineserver -k; sleep 1
 stage viewers "$started"
 

@@ -301,8 +301,8 @@ std::uint64_t TransformBlock(const std::uint8_t* block, std::size_t stride, cons
     for (int i = 0; i < 64; ++i) {
         const Divisor& q = divisors[i];
         const std::uint32_t magnitude = static_cast<std::uint32_t>(d[i] < 0 ? -d[i] : d[i]);
-        const auto quotient = static_cast<std::int32_t>(
-            (std::uint64_t{magnitude + q.correction} * q.reciprocal) >> q.shift);
+        // Below 2^15 times below 2^16 (eight-bit samples): 32 bits hold the product.
+        const auto quotient = static_cast<std::int32_t>(((magnitude + q.correction) * q.reciprocal) >> q.shift);
         natural[i] = static_cast<std::int16_t>(d[i] < 0 ? -quotient : quotient);
         nonzero |= static_cast<std::uint64_t>(quotient != 0) << kZigZag[i];
     }

@@ -55,7 +55,9 @@ echo o >/proc/sysrq-trigger
 sleep 60
 INIT
 )
-GUEST_VERSION="1 ${GUEST_PACKAGES[*]} $(md5sum <<<"$GUEST_INIT" | cut -c1-12)"
+# Room for the Wine prefix (600 MB) and the tests' exercises (150 MB each).
+GUEST_FREE_MB=3072
+GUEST_VERSION="1 ${GUEST_PACKAGES[*]} $GUEST_FREE_MB $(md5sum <<<"$GUEST_INIT" | cut -c1-12)"
 
 SUDO=""
 if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
@@ -125,7 +127,7 @@ build() {
   cp "$root"/boot/vmlinuz-* "$vm_dir/vmlinuz"
   cp "$root"/boot/initrd.img-* "$vm_dir/initrd.img"
   local size_mb
-  size_mb=$(( $(du -sm "$root" | cut -f1) + 1536 ))
+  size_mb=$(( $(du -sm "$root" | cut -f1) + GUEST_FREE_MB ))
   $SUDO mkfs.ext4 -q -F -L quill-vm -d "$root" "$vm_dir/root.img" "${size_mb}M"
   $SUDO chown "$(id -u):$(id -g)" "$vm_dir/root.img" "$vm_dir/vmlinuz" "$vm_dir/initrd.img"
   echo "guest: image $(since "$started") s, root $(du -sh "$root" | cut -f1), image $((size_mb)) MB"

@@ -50,24 +50,29 @@ while read -r name seed options; do
   started=$(now)
   cp -r "$drive/$name" "$out/$name"
   cp -r "$drive/answers-$name" "$out/answers-$name"
+  # The default exercise stays for the tests below; the others make room.
+  [ "$name" = default ] || rm -rf "${drive:?}/$name"
   stage "copy-$name" "$started"
 done </share/cases.txt
 
-# Check and repair: a file deleted, one changed, one added by a pupil.
+# Check and repair: a file deleted, one changed, one added by a pupil, in
+# the exercise's own folder (its files name its paths: a copy elsewhere is
+# not repaired); a copy made first is what the repair must give back.
 started=$(now)
-cp -r "$drive/default" "$drive/lesson"
-first=$(find "$drive/lesson" -name '*.txt' | sort | head -1)
-changed=$(find "$drive/lesson" -name '*.jpg' | sort | head -1)
+cp -r "$drive/default" "$drive/made"
+first=$(find "$drive/default" -name '*.txt' | sort | head -1)
+changed=$(find "$drive/default" -name '*.jpg' | sort | head -1)
 rm -f "$first"
 printf 'x' >>"$changed"
-echo "my notes" >"$drive/lesson/notes.txt"
-wine 'C:\quill\quillgen-cli.exe' check 'C:\quill\lesson' >"$out/check-before.log" 2>&1
+echo "my notes" >"$drive/default/notes.txt"
+wine 'C:\quill\quillgen-cli.exe' check 'C:\quill\default' >"$out/check-before.log" 2>&1
 echo "exit check-before $?"
-wine 'C:\quill\quillgen-cli.exe' check --repair 'C:\quill\lesson' >"$out/check-repair.log" 2>&1
+wine 'C:\quill\quillgen-cli.exe' check --repair 'C:\quill\default' >"$out/check-repair.log" 2>&1
 echo "exit check-repair $?"
-wine 'C:\quill\quillgen-cli.exe' check 'C:\quill\lesson' >"$out/check-after.log" 2>&1
+wine 'C:\quill\quillgen-cli.exe' check 'C:\quill\default' >"$out/check-after.log" 2>&1
 echo "exit check-after $?"
-if diff -r "$drive/default" "$drive/lesson" >"$out/repair-diff.txt" 2>&1; then echo "repair: identical"; else echo "repair: differs"; fi
+if diff -r "$drive/made" "$drive/default" >"$out/repair-diff.txt" 2>&1; then echo "repair: identical"; else echo "repair: differs"; fi
+rm -rf "$drive/made"
 stage check-repair "$started"
 
 # Waits for a top-level window whose caption is $1; prints its X id.
@@ -79,7 +84,8 @@ find_window() {
   done
   return 1
 }
-shot() { xwd -silent -id "$1" -out "$out/shots/$2.xwd"; }
+# shot ID NAME [SECONDS]: under emulation a new window takes seconds to paint its controls.
+shot() { sleep "${3:-0}"; xwd -silent -id "$1" -out "$out/shots/$2.xwd"; }
 
 # The viewers planted into the exercise: the task and a chain program.
 started=$(now)
@@ -92,10 +98,10 @@ printf 'chain program: %s\n' "$chain"
 wine 'C:\quill\window_probe.exe' "$chain" >"$out/probe-chain.txt" 2>&1
 echo "exit probe-chain $?"
 wine 'C:\quill\default\Задания.exe' >/dev/null 2>&1 &
-if id=$(find_window 'Задание'); then sleep 2; shot "$id" task; fi
+if id=$(find_window 'Задание'); then shot "$id" task 6; fi
 wineserver -k; sleep 1
 wine "$chain" >/dev/null 2>&1 &
-if id=$(find_window "$chain_name"); then sleep 2; shot "$id" chainlink; fi
+if id=$(find_window "$chain_name"); then shot "$id" chainlink 6; fi
 wineserver -k; sleep 1
 stage viewers "$started"
 

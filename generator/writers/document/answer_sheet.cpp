@@ -1,5 +1,6 @@
 #include "answer_sheet.h"
 
+#include "base/float_precision.h"
 #include "base/text.h"
 #include "writers/document/font.h"
 #include "writers/document/pdf.h"
@@ -58,6 +59,7 @@ std::vector<std::u32string> WrapCell(const Font& font, double size, std::u32stri
 }  // namespace
 
 void SaveAnswerSheet(const AnswerSheet& sheet, ByteSink& out) {
+    const DeclaredPrecision precision(Precision::Double);
     const Font& regular = ArialFont();
     const Font& bold = ArialBoldFont();
     const double title_size = 16 * kPoint, text_size = 11 * kPoint, cell_size = 10 * kPoint;

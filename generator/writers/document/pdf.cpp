@@ -1,5 +1,6 @@
 #include "writers/document/pdf.h"
 
+#include "base/float_precision.h"
 #include "base/text.h"
 #include "writers/document/subset.h"
 #include "writers/document/unicode.h"
@@ -197,12 +198,14 @@ int AddFont(PdfObjects& pdf, const Font& font, const FontUse& use) {
 }  // namespace
 
 double TextWidth(const Font& font, double size, std::u32string_view text) {
+    const DeclaredPrecision precision(Precision::Double);
     long units = 0;
     for (char32_t c : text) units += font.Advance(font.Glyph(c));
     return static_cast<double>(units) * size / font.UnitsPerEm();
 }
 
 std::vector<Page> LayOut(const Document& document) {
+    const DeclaredPrecision precision(Precision::Double);
     struct Block {
         const Font* font;
         double size, ascent, height;
@@ -260,6 +263,7 @@ std::vector<Page> LayOut(const Document& document) {
 }
 
 PlacedText Footer(int number, int count) {
+    const DeclaredPrecision precision(Precision::Double);
     const Font& font = TimesNewRomanFont();
     const double size = 10 * kPixelsPerPoint;
     const std::string text = Format("Страница %d из %d", {std::to_string(number), std::to_string(count)});
@@ -274,6 +278,7 @@ PlacedText Footer(int number, int count) {
 void SaveToPDF(const Document& document, ByteSink& out) { SavePagesToPDF(LayOut(document), out); }
 
 void SavePagesToPDF(std::vector<Page> pages, ByteSink& out) {
+    const DeclaredPrecision precision(Precision::Double);
     const int count = static_cast<int>(pages.size());
     for (int n = 1; n <= count; ++n) pages[static_cast<std::size_t>(n - 1)].lines.push_back(Footer(n, count));
 

@@ -2,6 +2,7 @@
 // no other part of the program can clash with its symbols.
 #include "text_draw.h"
 
+#include "base/float_precision.h"
 #include "writers/fonts.h"
 
 #include <algorithm>
@@ -146,6 +147,7 @@ GlyphBox InkBox(char32_t c, const Faces::Glyph& glyph, int pen, int baseline) {
 int PointsToPixels(int points) { return (points * 96 + 36) / 72; }
 
 std::vector<TextCharacter> MeasureCharacters(std::string_view utf8, const TextStyle& style) {
+    const DeclaredPrecision precision(Precision::Float);  // stb_truetype scales and rasterises in float
     Faces faces(style);
     std::vector<TextCharacter> characters;
     for (std::size_t at = 0; at < utf8.size();) {
@@ -157,6 +159,7 @@ std::vector<TextCharacter> MeasureCharacters(std::string_view utf8, const TextSt
 }
 
 TextCell MeasureText(std::string_view utf8, const TextStyle& style) {
+    const DeclaredPrecision precision(Precision::Float);  // stb_truetype scales and rasterises in float
     Faces faces(style);
     TextCell cell{0, faces.Primary().ascent + faces.Primary().descent, faces.Primary().ascent};
     ForEachGlyph(
@@ -166,6 +169,7 @@ TextCell MeasureText(std::string_view utf8, const TextStyle& style) {
 }
 
 std::vector<GlyphBox> GlyphBoxes(int x, int y, std::string_view utf8, const TextStyle& style) {
+    const DeclaredPrecision precision(Precision::Float);  // stb_truetype scales and rasterises in float
     Faces faces(style);
     const int baseline = y + faces.Primary().ascent;
     std::vector<GlyphBox> boxes;
@@ -177,6 +181,7 @@ std::vector<GlyphBox> GlyphBoxes(int x, int y, std::string_view utf8, const Text
 }
 
 void DrawText(Canvas& canvas, int x, int y, std::string_view utf8, const TextStyle& style, std::optional<Rgb> box) {
+    const DeclaredPrecision precision(Precision::Float);  // stb_truetype scales and rasterises in float
     Faces faces(style);
     if (box) {
         const TextCell cell = MeasureText(utf8, style);

@@ -159,7 +159,7 @@ int CliMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     try {
         switch (options->command) {
             case CliOptions::Command::Help: Print(out, UsageText()); return 0;
-            case CliOptions::Command::Version: Print(out, std::string("quillgen-cli ") + kVersion + "\n"); return 0;
+            case CliOptions::Command::Version: Print(out, std::string("quillgen ") + kVersion + "\n"); return 0;
             case CliOptions::Command::WriteFile: return WriteOneFile(*options, err);
             case CliOptions::Command::Run: return RunExercise(*options, out, err, in, in_is_terminal);
             case CliOptions::Command::Check: return CheckFolder(*options, out, err);

@@ -3,6 +3,7 @@
 
 #include "base/files.h"
 #include "base/text.h"
+#include "core/build_config.h"
 #include "support/temp_dir.h"
 #include "writers/code_page.h"
 #include "writers/pe/pe_resources.h"
@@ -117,7 +118,7 @@ TEST(Cli, StatusTellsHowTheRunEnded) {
     EXPECT_FALSE(Exists(dir / "ex"));
     EXPECT_EQ(Cli({"--help"}).status, 0);
     const Result version = Cli({"--version"});
-    EXPECT_EQ(version.out.rfind("quillgen-cli ", 0), 0u);
+    EXPECT_EQ(version.out, std::string("quillgen ") + kVersion + "\n");
 }
 
 TEST(Cli, PhrasesFileKeepsEmptyLinesAsLines) {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Installs the .deb and the .rpm into scratch roots and checks what they hold.
 
-    check_packages.py PACKAGE_DIR ICON_FILE
+    check_packages.py PACKAGE_DIR ICON_FILE VERSION
 
 Debian's own tools unpack them (dpkg-deb, rpm2cpio with cpio) and read
 their headers (dpkg-deb --field, rpm -qp); desktop-file-validate reads the
@@ -17,7 +17,7 @@ import tempfile
 
 from PIL import Image
 
-PACKAGE_DIR, ICON_FILE = sys.argv[1:3]
+PACKAGE_DIR, ICON_FILE, VERSION = sys.argv[1:4]
 SIZES = (16, 24, 32, 48, 64, 128, 256)
 EXPECTED = {
     "usr/bin/quillgen": 0o755,
@@ -63,17 +63,20 @@ def main():
     packages = sorted(os.listdir(PACKAGE_DIR))
     debs = [p for p in packages if p.endswith(".deb")]
     rpms = [p for p in packages if p.endswith(".rpm")]
-    check(len(debs) == 1 and len(rpms) == 1, "one .deb and one .rpm: %r" % packages)
+    check(debs == ["quill_%s_amd64.deb" % VERSION] and rpms == ["quill-%s-1.x86_64.rpm" % VERSION],
+          "one .deb and one .rpm of version %s: %r" % (VERSION, packages))
     deb, rpm = os.path.join(PACKAGE_DIR, debs[0]), os.path.join(PACKAGE_DIR, rpms[0])
     for p in (deb, rpm):
         print("   %s: %d bytes" % (os.path.basename(p), os.path.getsize(p)))
 
-    fields = {f: run("dpkg-deb", "--field", deb, f).decode().strip() for f in ("Package", "Architecture", "Depends")}
-    check(fields["Package"] == "quill" and fields["Architecture"] == "amd64", "the .deb is quill for amd64")
+    fields = {f: run("dpkg-deb", "--field", deb, f).decode().strip()
+              for f in ("Package", "Version", "Architecture", "Depends")}
+    check(fields["Package"] == "quill" and fields["Version"] == VERSION and fields["Architecture"] == "amd64",
+          "the .deb is quill %s for amd64" % VERSION)
     check("libgtk-3-0 (>= 3.24.5)" in fields["Depends"] and "libc6 (>= 2.28)" in fields["Depends"],
           "the .deb asks for GTK 3.24.5 and glibc 2.28, no newer: " + fields["Depends"])
-    info = run("rpm", "-qp", "--nosignature", "--qf", "%{NAME} %{ARCH}\n", rpm).decode().split()
-    check(info == ["quill", "x86_64"], "the .rpm is quill for x86_64: %r" % info)
+    info = run("rpm", "-qp", "--nosignature", "--qf", "%{NAME} %{VERSION} %{ARCH}\n", rpm).decode().split()
+    check(info == ["quill", VERSION, "x86_64"], "the .rpm is quill %s for x86_64: %r" % (VERSION, info))
     requires = run("rpm", "-qp", "--nosignature", "--requires", rpm).decode().split("\n")
     check("libgtk-3.so.0()(64bit)" in requires, "the .rpm requires GTK 3 by its soname")
     check(not [r for r in requires if r.startswith("rtld(")], "and no name of one distribution's glibc")
@@ -116,6 +119,8 @@ def main():
         lines = result.stdout.splitlines()
         check(result.returncode == 0 and lines[-3] == "ГОТОВО!" and lines[-1] == "Код варианта: 1",
               "the installed quillgen-cli makes a Linux exercise: " + result.stderr)
+        version = subprocess.run([cli, "--version"], capture_output=True, text=True).stdout
+        check(version == "quillgen %s\n" % VERSION, "and says its version: " + version.strip())
         task = os.path.join(exercise, "Задания")
         check(os.access(task, os.X_OK), "with its task program \"Задания\"")
         result = subprocess.run([cli, "write-file", os.path.join(scratch, "missing", "x.txt")], capture_output=True,

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Reads the built viewers with pefile (an independent PE reader) and checks
 what the generator and Windows rely on: the chainlink placeholders, no
-"LIST" in task, the manifest, the version block, the icon sizes, a static
-GUI program.
+"LIST" in task, the manifest, the icon sizes, a static GUI program (the
+version block: tests/packaging/check_version_info.py).
 
     check_resources.py TASK.exe CHAINLINK.exe
 """
@@ -47,11 +47,6 @@ def check_viewer(path, name):
     check(b"Microsoft.Windows.Common-Controls" in manifest and b'version="6.0.0.0"' in manifest,
           f"{name}: manifest lacks common controls 6")
     check(b'level="asInvoker"' in manifest, f"{name}: manifest lacks asInvoker")
-    pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
-    fixed = pe.VS_FIXEDFILEINFO[0] if hasattr(pe, "VS_FIXEDFILEINFO") else None
-    check(fixed is not None and (fixed.FileVersionMS, fixed.FileVersionLS) == (0x10000, 0)
-          and (fixed.ProductVersionMS, fixed.ProductVersionLS) == (0x10000, 0),
-          f"{name}: version block is not 1.0.0.0")
     groups = entries(pe, RT_GROUP_ICON)
     check(len(groups) == 1, f"{name}: expected one icon group, found {len(groups)}")
     for langs in groups.values():

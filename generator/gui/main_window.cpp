@@ -11,7 +11,7 @@
 #include "core/generator.h"
 #include "core/settings_file.h"
 #include "core/variant_code.h"
-#include "core/work.h"
+#include "window/work.h"
 
 #include <commctrl.h>
 #include <commdlg.h>

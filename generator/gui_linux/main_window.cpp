@@ -4,7 +4,7 @@
 #include "base/files.h"
 #include "core/generator.h"
 #include "core/settings_file.h"
-#include "core/work.h"
+#include "window/work.h"
 
 #include "embedded/window_icon_16.h"
 #include "embedded/window_icon_32.h"

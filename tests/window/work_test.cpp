@@ -1,4 +1,4 @@
-#include "core/work.h"
+#include "window/work.h"
 
 #include <gtest/gtest.h>
 

@@ -43,6 +43,27 @@ UINT DpiOf(HWND window) {
     return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
+void CentreOnDesktop(HWND window, int width, int height) {
+    RECT frame = Bounds(0, 0, width, height);
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    SetWindowPos(window, nullptr, work.left + (work.right - work.left - w) / 2,
+                 work.top + (work.bottom - work.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetFontOfChildren(HWND parent, HFONT font) {
+    struct Refont {
+        static BOOL CALLBACK Child(HWND child, LPARAM font) {
+            SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+            return TRUE;
+        }
+    };
+    EnumChildWindows(parent, Refont::Child, reinterpret_cast<LPARAM>(font));
+}
+
 void Font::Make(UINT dpi) {
     if (font_) DeleteObject(font_);
     const int height = -MulDiv(points_, static_cast<int>(dpi), 72);
@@ -93,6 +114,14 @@ void Button::OnCommand(int code) {
 void Button::ShowAsDefault(bool isDefault) {
     SendMessageW(hwnd, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
+
+void CheckBox::Create(const CheckBoxCreateArgs& args) {
+    CreateControl(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0, args.parent, args.id, args.text, args.bounds, args.font);
+}
+
+bool CheckBox::IsChecked() const { return SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void CheckBox::SetChecked(bool checked) { SendMessageW(hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0); }
 
 namespace {
 

@@ -6,9 +6,10 @@
 //   Widen / Narrow          UTF-8 <-> UTF-16 at the Win32 boundary
 //   DpiOf, Scale            the screen scaling of a window; design pixels
 //                           (96 dpi) to the window's pixels
+//   CentreOnDesktop         a window's size and place at start
 //   Font                    an owned HFONT (Tahoma at a point size and dpi)
 //   Control                 text, enabled, visible, bounds of any control
-//   Button, Edit, Label, SpinEdit, TabControl, Panel
+//   Button, CheckBox, Edit, Label, SpinEdit, TabControl, Panel
 //   HandleContainerMessage  routes WM_COMMAND / WM_NOTIFY / colours of
 //                           children to their wrappers; every window that
 //                           holds controls calls it from its window procedure
@@ -46,6 +47,10 @@ struct Scale {
         return Bounds((*this)(x), (*this)(y), (*this)(width), (*this)(height));
     }
 };
+
+// Sizes `window` so that its client area is width x height and centres it on
+// the work area of the primary screen.
+void CentreOnDesktop(HWND window, int width, int height);
 
 // A font owned for the life of the object: `face` at `points`, made for a
 // screen's dpi by Make (and made anew when the window moves to a screen of
@@ -113,6 +118,21 @@ struct Button : Control {
     // Draws it with or without the thick frame of the default button (the
     // one Enter presses); a dialog moves that frame to a focused button.
     void ShowAsDefault(bool isDefault);
+};
+
+struct CheckBoxCreateArgs {
+    HWND parent = nullptr;
+    int id = 0;
+    std::string text;
+    RECT bounds{};
+    HFONT font = nullptr;
+};
+
+// A check box that ticks itself when clicked or pressed with Space.
+struct CheckBox : Control {
+    void Create(const CheckBoxCreateArgs& args);
+    bool IsChecked() const;
+    void SetChecked(bool checked);
 };
 
 struct EditCreateArgs {
@@ -214,6 +234,9 @@ struct PanelCreateArgs {
 struct Panel : Control {
     void Create(const PanelCreateArgs& args);
 };
+
+// Gives every control inside `parent`, at any depth, the font `font`.
+void SetFontOfChildren(HWND parent, HFONT font);
 
 // Routes the messages a container gets from its children to their wrappers.
 // Returns true and sets `result` when it handled `message`.

@@ -32,6 +32,7 @@
 #include <vector>
 
 namespace ids = quill::gui::ids;
+using quill::window::Item;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -84,7 +85,7 @@ HWND FindGenerator(double seconds) {
     HWND found = nullptr;
     WaitFor(seconds, [&] {
         found = FindWindowW(ids::kWindowClass, ids::kCaption);
-        return found && IsWindowVisible(found) && Control(found, ids::kLog);
+        return found && IsWindowVisible(found) && Control(found, ids::Of(Item::Log));
     });
     return found && IsWindowVisible(found) ? found : nullptr;
 }
@@ -120,7 +121,7 @@ void Click(HWND window, int id) { SendMessageW(Control(window, id), BM_CLICK, 0,
 // For a button whose handler shows a modal dialog: the click must not wait for it.
 void PostClick(HWND window, int id) { PostMessageW(Control(window, id), BM_CLICK, 0, 0); }
 
-std::string Log(HWND window) { return Text(window, ids::kLog); }
+std::string Log(HWND window) { return Text(window, ids::Of(Item::Log)); }
 
 bool LogHas(HWND window, const std::string& piece) { return Log(window).find(piece) != std::string::npos; }
 
@@ -206,18 +207,18 @@ int Initial(HWND window) {
     Check(IsWindowVisible(Control(window, ids::kPageSimple)) && !IsWindowVisible(Control(window, ids::kPageDir)) &&
               !IsWindowVisible(Control(window, ids::kPageFiles)),
           "only the page \"Создать файловое дерево\" is shown");
-    Check(Text(window, ids::kDir1) == "C:\\7class", "Dir1 holds C:\\7class");
-    Check(Join(Lines(Text(window, ids::kNote))) ==
+    Check(Text(window, ids::Of(Item::Dir1)) == "C:\\7class", "Dir1 holds C:\\7class");
+    Check(Join(Lines(Text(window, ids::Of(Item::Note)))) ==
               "Генератор тренажера к уроку ФАЙЛОВАЯ СИСТЕМА КОМПЬЮТЕРА.|"
               "Требуется найти спрятанные кусочки и составить фразу.|"
               "Создайте на диске каталог (папку) для размещения  папок и файлов этого тренажера.",
           "the three-line note");
-    Check(Text(window, ids::kLog) == "Лог...", "the log holds Лог...");
+    Check(Text(window, ids::Of(Item::Log)) == "Лог...", "the log holds Лог...");
     // An edit box hides a scroll bar it does not need by clearing WS_VSCROLL.
-    Check((GetWindowLongPtrW(Control(window, ids::kLog), GWL_STYLE) & WS_VSCROLL) != 0,
+    Check((GetWindowLongPtrW(Control(window, ids::Of(Item::Log)), GWL_STYLE) & WS_VSCROLL) != 0,
           "the log shows its vertical scroll bar while its text fits");
-    Check(Text(window, ids::kSimple) == "Создать папки и файлы тренажера", "the run button");
-    Check(!IsWindowVisible(Control(window, ids::kSaveIni)) && !IsWindowVisible(Control(window, ids::kLoadIni)),
+    Check(Text(window, ids::Of(Item::Simple)) == "Создать папки и файлы тренажера", "the run button");
+    Check(!IsWindowVisible(Control(window, ids::Of(Item::SaveIni))) && !IsWindowVisible(Control(window, ids::Of(Item::LoadIni))),
           "Save and Load are invisible");
     return failures ? 1 : 0;
 }
@@ -256,9 +257,9 @@ bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str
 // A run into a missing folder: the question, the log to "ГОТОВО!", the
 // exercise on disk, and the window closing by itself about 10 s later.
 int Run(HWND window, const std::string& folder, const std::string& marker, const std::string& log_file) {
-    SetText(window, ids::kDir1, folder);
-    Click(window, ids::kSimple);
-    Check(!IsWindowEnabled(Control(window, ids::kSimple)), "the run button is disabled during the run");
+    SetText(window, ids::Of(Item::Dir1), folder);
+    Click(window, ids::Of(Item::Simple));
+    Check(!IsWindowEnabled(Control(window, ids::Of(Item::Simple))), "the run button is disabled during the run");
     HWND question = nullptr;
     WaitFor(30, [&] { return (question = FindDialog(window, L"Внимание")) != nullptr; });
     Check(question != nullptr, "the question \"Внимание\" is asked");
@@ -271,7 +272,7 @@ int Run(HWND window, const std::string& folder, const std::string& marker, const
     // log's last lines. Its state is looked at often (the run time printed
     // is a benchmark's figure) and cheaply: reading the log this often would
     // slow the window's run.
-    const HWND run_button = Control(window, ids::kSimple);
+    const HWND run_button = Control(window, ids::Of(Item::Simple));
     WaitFor(600, [&] { return IsWindowEnabled(run_button) != FALSE; }, 10);
     const auto done = Clock::now();
     const bool finished = LogHas(window, "ГОТОВО!");
@@ -291,7 +292,7 @@ int Run(HWND window, const std::string& folder, const std::string& marker, const
     Check(done_at != log.end() && done_at + 1 != log.end() && (done_at + 1)->rfind("Код варианта: ", 0) == 0 &&
               (done_at + 1)->size() == std::string("Код варианта: ").size() + 6,
           "the variant code follows ГОТОВО!");
-    Check(IsWindowEnabled(Control(window, ids::kSimple)) != FALSE, "the run button is enabled again");
+    Check(IsWindowEnabled(Control(window, ids::Of(Item::Simple))) != FALSE, "the run button is enabled again");
 
     const int written = NumberAfter(log, "Спрятано фраз: 10, создано файлов: ");
     const int decoys = NumberAfter(log, "Cоздано файлов пустышек: ");
@@ -323,15 +324,15 @@ int Run(HWND window, const std::string& folder, const std::string& marker, const
 // A forbidden folder and a folder that is not empty: their log lines, the
 // notice, and the window stays open.
 int Refusals(HWND window, const std::string& forbidden, const std::string& nonempty) {
-    SetText(window, ids::kDir1, forbidden);
-    Click(window, ids::kSimple);
+    SetText(window, ids::Of(Item::Dir1), forbidden);
+    Click(window, ids::Of(Item::Simple));
     Check(WaitFor(10, [&] { return LogHas(window, "Недопустимый каталог: " + forbidden + "\\"); }),
           "a forbidden folder is refused in the log");
-    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kSimple)) != FALSE; }),
+    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::Of(Item::Simple))) != FALSE; }),
           "the run button is enabled after the refusal");
 
-    SetText(window, ids::kDir1, nonempty);
-    Click(window, ids::kSimple);
+    SetText(window, ids::Of(Item::Dir1), nonempty);
+    Click(window, ids::Of(Item::Simple));
     HWND notice = nullptr;
     WaitFor(10, [&] { return (notice = FindDialog(window, L"QuillSimple")) != nullptr; });
     Check(notice != nullptr, "a notice is shown for a folder that is not empty");
@@ -343,7 +344,7 @@ int Refusals(HWND window, const std::string& forbidden, const std::string& nonem
     }
     Check(WaitFor(10, [&] { return LogHas(window, "Не пустой каталог: " + nonempty + "\\"); }),
           "the folder that is not empty is named in the log");
-    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kSimple)) != FALSE; }),
+    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::Of(Item::Simple))) != FALSE; }),
           "the run button is enabled after the notice");
     const std::vector<std::string> log = Lines(Log(window));
     Check(log.size() == 3, "the log holds the two refusals and nothing else: " + Join(log));
@@ -370,9 +371,9 @@ struct StepControls {
 };
 
 StepControls ReadStepControls(HWND window) {
-    return {Join(Lines(Text(window, ids::kDirNames))), Join(Lines(Text(window, ids::kFileNames))),
-            Join(Lines(Text(window, ids::kPhrases))), Text(window, ids::kStartDir), Text(window, ids::kQuill),
-            Text(window, ids::kCountSubDir), Text(window, ids::kCountSubLevel)};
+    return {Join(Lines(Text(window, ids::Of(Item::DirNames)))), Join(Lines(Text(window, ids::Of(Item::FileNames)))),
+            Join(Lines(Text(window, ids::Of(Item::Phrases)))), Text(window, ids::Of(Item::StartDir)), Text(window, ids::Of(Item::Quill)),
+            Text(window, ids::Of(Item::CountSubDir)), Text(window, ids::Of(Item::CountSubLevel))};
 }
 
 void WriteStepControls(HWND window, const StepControls& c, const char* line_break) {
@@ -381,13 +382,13 @@ void WriteStepControls(HWND window, const StepControls& c, const char* line_brea
         for (char ch : joined) out += ch == '|' ? std::string(line_break) : std::string(1, ch);
         return out;
     };
-    SetText(window, ids::kDirNames, lines(c.dir_names));
-    SetText(window, ids::kFileNames, lines(c.file_names));
-    SetText(window, ids::kPhrases, lines(c.phrases));
-    SetText(window, ids::kStartDir, c.start_dir);
-    SetText(window, ids::kQuill, c.quill);
-    SetText(window, ids::kCountSubDir, c.width);
-    SetText(window, ids::kCountSubLevel, c.depth);
+    SetText(window, ids::Of(Item::DirNames), lines(c.dir_names));
+    SetText(window, ids::Of(Item::FileNames), lines(c.file_names));
+    SetText(window, ids::Of(Item::Phrases), lines(c.phrases));
+    SetText(window, ids::Of(Item::StartDir), c.start_dir);
+    SetText(window, ids::Of(Item::Quill), c.quill);
+    SetText(window, ids::Of(Item::CountSubDir), c.width);
+    SetText(window, ids::Of(Item::CountSubLevel), c.depth);
 }
 
 bool Same(const StepControls& a, const StepControls& b) {
@@ -401,27 +402,27 @@ bool Same(const StepControls& a, const StepControls& b) {
 int Settings(HWND window, const std::string& ini) {
     PostMessageW(window, WM_SYSCOMMAND, ids::kStepPagesCommand, 0);
     Check(WaitFor(10, [&] { return TabCount(window) == 3; }), "the switch shows the two step pages");
-    Check(IsWindowVisible(Control(window, ids::kSaveIni)) && IsWindowVisible(Control(window, ids::kLoadIni)),
+    Check(IsWindowVisible(Control(window, ids::Of(Item::SaveIni))) && IsWindowVisible(Control(window, ids::Of(Item::LoadIni))),
           "Save and Load are shown");
-    Check(Text(window, ids::kDirNamesLabel) == "Имена каталогов [18]:" &&
-              Text(window, ids::kFileNamesLabel) == "Список имен файлов [6]:" &&
-              Text(window, ids::kPhrasesLabel) == "Список фраз (разделитель на фрагменты символ \"|\") [10]:",
+    Check(Text(window, ids::Of(Item::DirNamesLabel)) == "Имена каталогов [18]:" &&
+              Text(window, ids::Of(Item::FileNamesLabel)) == "Список имен файлов [6]:" &&
+              Text(window, ids::Of(Item::PhrasesLabel)) == "Список фраз (разделитель на фрагменты символ \"|\") [10]:",
           "the list counters show 18, 6 and 10");
 
     const StepControls saved{"школа|my docs|x", "f1|f2", "", "C:\\", "Мой тренажер", "3", "2"};
     WriteStepControls(window, saved, "\r\n");
     const std::string phrases = "один два\r\nСказал \"да\", потом нет";
-    SetText(window, ids::kPhrases, phrases);
-    Check(Text(window, ids::kDirNamesLabel) == "Имена каталогов [3]:", "the counter follows the list");
-    SetText(window, ids::kVariantCode, "4321");
-    PostClick(window, ids::kSaveIni);
+    SetText(window, ids::Of(Item::Phrases), phrases);
+    Check(Text(window, ids::Of(Item::DirNamesLabel)) == "Имена каталогов [3]:", "the counter follows the list");
+    SetText(window, ids::Of(Item::VariantCode), "4321");
+    PostClick(window, ids::Of(Item::SaveIni));
     Check(AnswerFileDialog(window, ini), "the Save dialog takes the file name");
     Check(WaitFor(10, [&] { return FileExists(Widen(ini)); }), "the settings file is written");
 
     WriteStepControls(window, {"q", "z", "", "D:\\", "other", "9", "9"}, "\r\n");
-    SetText(window, ids::kPhrases, "zzz");
-    SetText(window, ids::kVariantCode, "");
-    PostClick(window, ids::kLoadIni);
+    SetText(window, ids::Of(Item::Phrases), "zzz");
+    SetText(window, ids::Of(Item::VariantCode), "");
+    PostClick(window, ids::Of(Item::LoadIni));
     Check(AnswerFileDialog(window, ini), "the Load dialog takes the file name");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const StepControls loaded = ReadStepControls(window);
@@ -429,8 +430,8 @@ int Settings(HWND window, const std::string& ini) {
           "Load gives the saved controls back: " + loaded.dir_names + " / " + loaded.file_names + " / " +
               loaded.start_dir + " / " + loaded.quill + " / " + loaded.width + " / " + loaded.depth);
     Check(loaded.phrases == "один два|Сказал \"да\", потом нет", "Load gives the phrases back: " + loaded.phrases);
-    Check(Text(window, ids::kVariantCode) == "4321", "Load gives the variant code back");
-    SetText(window, ids::kVariantCode, "");
+    Check(Text(window, ids::Of(Item::VariantCode)) == "4321", "Load gives the variant code back");
+    SetText(window, ids::Of(Item::VariantCode), "");
     return failures ? 1 : 0;
 }
 
@@ -439,10 +440,10 @@ int Settings(HWND window, const std::string& ini) {
 int CodeRun(HWND window, const std::string& folder) {
     if (TabCount(window) != 3) PostMessageW(window, WM_SYSCOMMAND, ids::kStepPagesCommand, 0);
     Check(WaitFor(10, [&] { return TabCount(window) == 3; }), "the step pages are shown");
-    Check(Text(window, ids::kVariantCode).empty(), "the variant code field starts empty");
-    SetText(window, ids::kVariantCode, "4321");
-    SetText(window, ids::kDir1, folder);
-    PostClick(window, ids::kSimple);
+    Check(Text(window, ids::Of(Item::VariantCode)).empty(), "the variant code field starts empty");
+    SetText(window, ids::Of(Item::VariantCode), "4321");
+    SetText(window, ids::Of(Item::Dir1), folder);
+    PostClick(window, ids::Of(Item::Simple));
     HWND question = nullptr;
     WaitFor(30, [&] { return (question = FindDialog(window, L"Внимание")) != nullptr; });
     Check(question != nullptr, "the question to create the folder is asked");
@@ -464,11 +465,11 @@ int CodeRun(HWND window, const std::string& folder) {
 int CheckRepair(HWND window, const std::string& folder, const std::string& pdf, const std::string& ini) {
     PostMessageW(window, WM_SYSCOMMAND, ids::kStepPagesCommand, 0);
     Check(WaitFor(10, [&] { return TabCount(window) == 3; }), "the step pages are shown");
-    Check(Text(window, ids::kCheckRepair) == "Проверить и восстановить" &&
-              Text(window, ids::kSaveAnswers) == "Сохранить ответы...",
+    Check(Text(window, ids::Of(Item::CheckRepair)) == "Проверить и восстановить" &&
+              Text(window, ids::Of(Item::SaveAnswers)) == "Сохранить ответы...",
           "the two buttons of the lesson cycle");
-    SetText(window, ids::kDir1, folder);
-    PostClick(window, ids::kCheckRepair);
+    SetText(window, ids::Of(Item::Dir1), folder);
+    PostClick(window, ids::Of(Item::CheckRepair));
     HWND question = nullptr;
     WaitFor(120, [&] { return (question = FindDialog(window, L"Внимание")) != nullptr; });
     Check(question != nullptr, "the window asks before repairing");
@@ -478,16 +479,16 @@ int CheckRepair(HWND window, const std::string& folder, const std::string& pdf, 
           "the report lists the deleted and the added file: " + Log(window));
     PressDialogButton(question, IDYES);
     Check(WaitFor(300, [&] { return LogHas(window, "Тренажёр восстановлен."); }), "the exercise is repaired: " + Log(window));
-    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kSaveAnswers)) != FALSE; }),
+    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::Of(Item::SaveAnswers))) != FALSE; }),
           "the buttons are enabled again");
 
-    PostClick(window, ids::kSaveAnswers);
+    PostClick(window, ids::Of(Item::SaveAnswers));
     Check(AnswerFileDialog(window, pdf), "the save dialog takes the key's name");
     Check(WaitFor(300, [&] { return LogHas(window, "Ответы сохранены: " + pdf); }), "the key is saved: " + Log(window));
-    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kLoadIni)) != FALSE; }),
+    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::Of(Item::LoadIni))) != FALSE; }),
           "the buttons are enabled again");
 
-    PostClick(window, ids::kLoadIni);
+    PostClick(window, ids::Of(Item::LoadIni));
     Check(AnswerFileDialog(window, ini), "the Load dialog takes the file name");
     Check(WaitFor(10, [&] { return LogHas(window, "Файл настроек прочитан в кодировке windows-1251: " + ini); }),
           "loading a windows-1251 settings file says so: " + Log(window));
@@ -498,27 +499,27 @@ int CheckRepair(HWND window, const std::string& folder, const std::string& pdf, 
 int Steps(HWND window, const std::string& parent) {
     if (TabCount(window) != 3) PostMessageW(window, WM_SYSCOMMAND, ids::kStepPagesCommand, 0);
     Check(WaitFor(10, [&] { return TabCount(window) == 3; }), "the step pages are shown");
-    SetText(window, ids::kStartDir, parent);
-    SetText(window, ids::kQuill, "steps");
-    SetText(window, ids::kCountSubDir, "2");
-    SetText(window, ids::kCountSubLevel, "2");
-    SetText(window, ids::kPhrases, "раз|два|три\r\nfour|five");
-    Click(window, ids::kDoDirs);
-    Check(!IsWindowEnabled(Control(window, ids::kDoFiles)), "the step buttons are disabled while a step runs");
+    SetText(window, ids::Of(Item::StartDir), parent);
+    SetText(window, ids::Of(Item::Quill), "steps");
+    SetText(window, ids::Of(Item::CountSubDir), "2");
+    SetText(window, ids::Of(Item::CountSubLevel), "2");
+    SetText(window, ids::Of(Item::Phrases), "раз|два|три\r\nfour|five");
+    Click(window, ids::Of(Item::DoDirs));
+    Check(!IsWindowEnabled(Control(window, ids::Of(Item::DoFiles))), "the step buttons are disabled while a step runs");
     Check(WaitFor(60, [&] { return LogHas(window, "Получили путей: "); }), "the tree step logs its folders");
     Check(WaitFor(10, [&] {
               return SendMessageW(Control(window, ids::kPageControl), TCM_GETCURSEL, 0, 0) == 2;
           }),
           "a finished tree step brings the files page forward");
-    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kDoFiles)) != FALSE; }),
+    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::Of(Item::DoFiles))) != FALSE; }),
           "the step buttons are enabled again");
-    Click(window, ids::kDoFiles);
+    Click(window, ids::Of(Item::DoFiles));
     Check(WaitFor(60, [&] { return LogHas(window, "Спрятано фраз: 2, создано файлов: "); }), "the files step ends");
     Check(WaitFor(10, [&] { return FileExists(Widen(parent + "\\steps\\Ответы.txt")); }),
           "the files step writes the answers");
     Check(FileExists(Widen(parent + "\\steps\\Задание.txt")), "the files step writes the task text");
-    Check(WaitFor(10, [&] { return Text(window, ids::kCountBlank) != "5"; }),
-          "the files step sets the decoy count: " + Text(window, ids::kCountBlank));
+    Check(WaitFor(10, [&] { return Text(window, ids::Of(Item::CountBlank)) != "5"; }),
+          "the files step sets the decoy count: " + Text(window, ids::Of(Item::CountBlank)));
     return failures ? 1 : 0;
 }
 
@@ -542,9 +543,9 @@ bool DialogShows(HWND dialog, const std::string& text) {
 // The folder-browse button: the dialog starts at the trimmed folder of the
 // edit; Cancel changes nothing, OK writes the chosen folder back.
 int Browse(HWND window, const std::string& folder) {
-    SetText(window, ids::kDir1, "  " + folder + "  ");
+    SetText(window, ids::Of(Item::Dir1), "  " + folder + "  ");
     for (const int button : {IDCANCEL, IDOK}) {
-        PostClick(window, ids::kBrowse);
+        PostClick(window, ids::Of(Item::Browse));
         HWND dialog = nullptr;
         WaitFor(20, [&] { return (dialog = FindDialog(window, L"")) != nullptr; });
         Check(dialog != nullptr, "the folder dialog opens");
@@ -555,9 +556,9 @@ int Browse(HWND window, const std::string& folder) {
         Check(WaitFor(20, [&] { return !IsWindow(dialog); }), "the dialog closes");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (button == IDCANCEL)
-            Check(Text(window, ids::kDir1) == "  " + folder + "  ", "Cancel leaves the folder as typed");
+            Check(Text(window, ids::Of(Item::Dir1)) == "  " + folder + "  ", "Cancel leaves the folder as typed");
         else
-            Check(Text(window, ids::kDir1) == folder, "OK writes the start folder back: " + Text(window, ids::kDir1));
+            Check(Text(window, ids::Of(Item::Dir1)) == folder, "OK writes the start folder back: " + Text(window, ids::Of(Item::Dir1)));
     }
     return failures ? 1 : 0;
 }
@@ -574,8 +575,8 @@ int CloseDuringRun(HWND window, const std::string& folder) {
     DWORD process_id = 0;
     GetWindowThreadProcessId(window, &process_id);
     HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id);
-    SetText(window, ids::kDir1, folder);
-    Click(window, ids::kSimple);
+    SetText(window, ids::Of(Item::Dir1), folder);
+    Click(window, ids::Of(Item::Simple));
     Check(WaitFor(120, [&] { return LogHas(window, "Сохраняем файлы ."); }), "the run is writing files");
     PostMessageW(window, WM_CLOSE, 0, 0);
     Check(WaitFor(60, [&] { return !IsWindow(window); }), "the window closes during the run");
@@ -639,7 +640,7 @@ bool QuestionAskedAndDeclined(HWND window) {
     WaitFor(10, [&] { return (question = FindDialog(window, L"Внимание")) != nullptr; });
     if (!question) return false;
     PressDialogButton(question, IDNO);
-    return WaitFor(10, [&] { return !IsWindow(question) && IsWindowEnabled(Control(window, ids::kSimple)); });
+    return WaitFor(10, [&] { return !IsWindow(question) && IsWindowEnabled(Control(window, ids::Of(Item::Simple))); });
 }
 
 // Esc in the note and in the log, the tab order of the first page, Enter
@@ -647,33 +648,33 @@ bool QuestionAskedAndDeclined(HWND window) {
 // after a question, a notice, the folder dialog, another window and a
 // minimise. Keys and clicks are the user's (SendInput).
 int KeyboardAndFocus(HWND window, const std::string& missing, const std::string& nonempty) {
-    CheckFocus(window, ids::kDir1, "the path box has the focus at start");
-    Check(DrawnAsDefault(window, ids::kSimple), "the run button is drawn as the default button");
+    CheckFocus(window, ids::Of(Item::Dir1), "the path box has the focus at start");
+    Check(DrawnAsDefault(window, ids::Of(Item::Simple)), "the run button is drawn as the default button");
 
-    for (const int box : {ids::kNote, ids::kLog}) {
+    for (const int box : {ids::Of(Item::Note), ids::Of(Item::Log)}) {
         ClickInto(window, box);
         CheckFocus(window, box, "a click puts the focus into box " + std::to_string(box));
         Keys(window, {VK_ESCAPE});
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         Check(IsWindow(window) && IsWindowVisible(Control(window, ids::kPageSimple)) &&
-                  IsWindow(Control(window, ids::kNote)) && IsWindow(Control(window, ids::kLog)),
+                  IsWindow(Control(window, ids::Of(Item::Note))) && IsWindow(Control(window, ids::Of(Item::Log))),
               "Esc in box " + std::to_string(box) + " leaves the window, the page and the boxes");
     }
 
     // The tab order of the page, both ways, wrapping around.
-    SetText(window, ids::kDir1, missing);
-    ClickInto(window, ids::kDir1);
+    SetText(window, ids::Of(Item::Dir1), missing);
+    ClickInto(window, ids::Of(Item::Dir1));
     const struct {
         bool back;
         int to;
-    } steps[] = {{false, ids::kBrowse}, {false, ids::kSimple}, {false, ids::kLog}, {false, ids::kDir1},
-                 {true, ids::kLog},     {true, ids::kSimple},  {true, ids::kBrowse}};
+    } steps[] = {{false, ids::Of(Item::Browse)}, {false, ids::Of(Item::Simple)}, {false, ids::Of(Item::Log)}, {false, ids::Of(Item::Dir1)},
+                 {true, ids::Of(Item::Log)},     {true, ids::Of(Item::Simple)},  {true, ids::Of(Item::Browse)}};
     for (const auto& step : steps) {
         Keys(window, step.back ? std::initializer_list<WORD>{VK_SHIFT, VK_TAB} : std::initializer_list<WORD>{VK_TAB});
         CheckFocus(window, step.to, std::string(step.back ? "Shift+Tab" : "Tab") + " moves to " +
                                         std::to_string(step.to));
     }
-    Check(DrawnAsDefault(window, ids::kBrowse) && !DrawnAsDefault(window, ids::kSimple),
+    Check(DrawnAsDefault(window, ids::Of(Item::Browse)) && !DrawnAsDefault(window, ids::Of(Item::Simple)),
           "a focused button is drawn as the default button instead of the run button");
 
     // Enter on the focused "..." opens the folder dialog; the focus comes back.
@@ -686,32 +687,32 @@ int KeyboardAndFocus(HWND window, const std::string& missing, const std::string&
         PressDialogButton(dialog, IDCANCEL);
         WaitFor(20, [&] { return !IsWindow(dialog); });
     }
-    CheckFocus(window, ids::kBrowse, "the focus is back on \"...\" after the dialog");
+    CheckFocus(window, ids::Of(Item::Browse), "the focus is back on \"...\" after the dialog");
 
     // Tab to the run button; Space, then Enter press it.
     for (const WORD key : {WORD{VK_SPACE}, WORD{VK_RETURN}}) {
-        if (Focused(window) != Control(window, ids::kSimple)) Keys(window, {VK_TAB});
-        CheckFocus(window, ids::kSimple, "Tab reaches the run button");
+        if (Focused(window) != Control(window, ids::Of(Item::Simple))) Keys(window, {VK_TAB});
+        CheckFocus(window, ids::Of(Item::Simple), "Tab reaches the run button");
         Keys(window, {key});
         Check(QuestionAskedAndDeclined(window),
               std::string(key == VK_SPACE ? "Space" : "Enter") + " on the run button starts the run (the question)");
-        CheckFocus(window, ids::kSimple, "the focus is back on the run button after the run");
+        CheckFocus(window, ids::Of(Item::Simple), "the focus is back on the run button after the run");
     }
 
     // Enter in the path box presses the run button; the focus comes back
     // after the question and after the notice.
-    ClickInto(window, ids::kDir1);
+    ClickInto(window, ids::Of(Item::Dir1));
     Keys(window, {VK_RETURN});
     Check(QuestionAskedAndDeclined(window), "Enter in the path box starts the run (the question)");
-    CheckFocus(window, ids::kDir1, "the focus is back in the path box after the question");
-    SetText(window, ids::kDir1, nonempty);
+    CheckFocus(window, ids::Of(Item::Dir1), "the focus is back in the path box after the question");
+    SetText(window, ids::Of(Item::Dir1), nonempty);
     Keys(window, {VK_RETURN});
     HWND notice = nullptr;
     WaitFor(10, [&] { return (notice = FindDialog(window, L"QuillSimple")) != nullptr; });
     Check(notice != nullptr, "Enter in the path box runs into the notice of a folder that is not empty");
     if (notice) PressDialogButton(notice, IDOK);
-    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kSimple)) != FALSE; }), "the run has ended");
-    CheckFocus(window, ids::kDir1, "the focus is back in the path box after the notice");
+    Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::Of(Item::Simple))) != FALSE; }), "the run has ended");
+    CheckFocus(window, ids::Of(Item::Dir1), "the focus is back in the path box after the notice");
 
     // Another window in front (as Alt+Tab), and a minimise and restore.
     WNDCLASSW other{};
@@ -724,14 +725,14 @@ int KeyboardAndFocus(HWND window, const std::string& missing, const std::string&
     SetForegroundWindow(front);
     WaitFor(3, [&] { return GetForegroundWindow() == front; });
     SetForegroundWindow(window);
-    CheckFocus(window, ids::kDir1, "the focus is back in the path box after another window");
+    CheckFocus(window, ids::Of(Item::Dir1), "the focus is back in the path box after another window");
     DestroyWindow(front);
     PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     Check(WaitFor(5, [&] { return IsIconic(window) != FALSE; }), "the window is minimised");
     PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
     WaitFor(5, [&] { return !IsIconic(window); });
     SetForegroundWindow(window);
-    CheckFocus(window, ids::kDir1, "the focus is back in the path box after a restore");
+    CheckFocus(window, ids::Of(Item::Dir1), "the focus is back in the path box after a restore");
     Check(IsWindow(window) && TabCount(window) == 1, "the window is still there");
     return failures ? 1 : 0;
 }
@@ -784,21 +785,21 @@ int Menus(HWND window) {
     // The log counts one character for each line break (WM_GETTEXT gives CR LF);
     // a rich edit may select its closing paragraph mark too.
     const int length = static_cast<int>(Widen(log).size() - (Lines(log).size() - 1));
-    Check(PickFromMenu(window, ids::kLog, 0), "the log's menu opens on a right click (Select All)");
-    const Selected all = Selection(window, ids::kLog);
+    Check(PickFromMenu(window, ids::Of(Item::Log), 0), "the log's menu opens on a right click (Select All)");
+    const Selected all = Selection(window, ids::Of(Item::Log));
     Check(all.start == 0 && all.end >= length,
           "Select All selects the whole log: " + std::to_string(all.start) + " to " + std::to_string(all.end));
-    Check(PickFromMenu(window, ids::kLog, 1), "the log's menu opens again (Copy)");
+    Check(PickFromMenu(window, ids::Of(Item::Log), 1), "the log's menu opens again (Copy)");
     Check(Narrow(ClipboardText()) == log, "Copy puts the log on the clipboard: " + Narrow(ClipboardText()));
 
     const std::string path = "C:\\Мои документы\\дом";
-    SetText(window, ids::kDir1, path);
-    Check(PickFromMenu(window, ids::kDir1, 4), "the path box's menu opens (Select All)");
-    Check(PickFromMenu(window, ids::kDir1, 1), "the path box's menu opens (Cut)");
-    Check(Text(window, ids::kDir1).empty() && Narrow(ClipboardText()) == path,
-          "Cut moves the path to the clipboard: [" + Text(window, ids::kDir1) + "]");
-    Check(PickFromMenu(window, ids::kDir1, 3), "the path box's menu opens (Paste)");
-    Check(Text(window, ids::kDir1) == path, "Paste puts it back: " + Text(window, ids::kDir1));
+    SetText(window, ids::Of(Item::Dir1), path);
+    Check(PickFromMenu(window, ids::Of(Item::Dir1), 4), "the path box's menu opens (Select All)");
+    Check(PickFromMenu(window, ids::Of(Item::Dir1), 1), "the path box's menu opens (Cut)");
+    Check(Text(window, ids::Of(Item::Dir1)).empty() && Narrow(ClipboardText()) == path,
+          "Cut moves the path to the clipboard: [" + Text(window, ids::Of(Item::Dir1)) + "]");
+    Check(PickFromMenu(window, ids::Of(Item::Dir1), 3), "the path box's menu opens (Paste)");
+    Check(Text(window, ids::Of(Item::Dir1)) == path, "Paste puts it back: " + Text(window, ids::Of(Item::Dir1)));
     return failures ? 1 : 0;
 }
 
@@ -861,7 +862,7 @@ int Dpi(HWND window, int dpi) {
     Check(statics == 10, "every label of every page was measured: " + std::to_string(statics));
 
     // The note: three lines, none wrapped, the last above the bottom edge.
-    HWND note = Control(window, ids::kNote);
+    HWND note = Control(window, ids::Of(Item::Note));
     const LRESULT lines = SendMessageW(note, EM_GETLINECOUNT, 0, 0);
     const LRESULT third = SendMessageW(note, EM_LINEINDEX, 2, 0);
     const auto at = static_cast<DWORD>(SendMessageW(note, EM_POSFROMCHAR, static_cast<WPARAM>(third), 0));
@@ -870,7 +871,7 @@ int Dpi(HWND window, int dpi) {
           "the note's three lines fit: " + std::to_string(lines) + " lines, the last ends at " +
               std::to_string(bottom) + " of " + std::to_string(ClientSize(note).cy));
     // The path in Tahoma 10 pt, within the box's height.
-    HWND path = Control(window, ids::kDir1);
+    HWND path = Control(window, ids::Of(Item::Dir1));
     const auto first = static_cast<DWORD>(SendMessageW(path, EM_POSFROMCHAR, 0, 0));
     const int top = static_cast<short>(HIWORD(first));
     const int end = top + Extent(L"Ag", 10, dpi, DT_SINGLELINE).cy;
@@ -884,14 +885,14 @@ int Dpi(HWND window, int dpi) {
 // why, stays usable and closes.
 int WorkerFails(HWND window) {
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        PostClick(window, ids::kSimple);  // its handler shows the error box
+        PostClick(window, ids::Of(Item::Simple));  // its handler shows the error box
         HWND error = nullptr;
         WaitFor(10, [&] { return (error = FindDialog(window, L"QuillSimple")) != nullptr; });
         Check(error != nullptr, "an error box says that the work did not start (" + std::to_string(attempt) + ")");
         if (!error) return 1;
         Check(DialogMessage(error).rfind("Не удалось начать работу: ", 0) == 0, "its text: " + DialogMessage(error));
         PressDialogButton(error, IDOK);
-        Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::kSimple)) != FALSE; }),
+        Check(WaitFor(10, [&] { return IsWindowEnabled(Control(window, ids::Of(Item::Simple))) != FALSE; }),
               "the run button is enabled again");
     }
     return Close(window);

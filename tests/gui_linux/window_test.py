@@ -110,13 +110,22 @@ class Window:
                 pass
         raise Failure(f"{button_name!r} did not close the dialog {title!r}")
 
-    def type_path(self, path):
-        """Replaces the path box's text, as pasting over its selection does."""
-        box = self.path_box()
+    def fill(self, box, text):
+        """Replaces a box's text, as pasting over its selection does."""
         self.click(box)
         self.desk.key("ctrl+a")
-        self.paste(path)
-        wait_for("the pasted path", lambda: text_of(box) == path)
+        self.paste(text)
+        wait_for("the pasted text %r" % text, lambda: text_of(box) == text)
+
+    def type_path(self, path):
+        self.fill(self.path_box(), path)
+
+    def show_step_pages(self):
+        """The step pages, through the menu on the tabs."""
+        self.click(self.get("page tab", "Создать файловое дерево"), button=3)
+        item = wait_for("the menu", lambda: self.find("check menu item", "Пошаговые страницы и файл настроек", self.app))
+        self.click(item)
+        wait_for("the step pages", lambda: self.find("page tab", "Шаг 1. Каталоги"))
 
     def screenshot(self, name):
         self.desk.screenshot(os.path.join(SHOTS, name), self.frame, margin=1)
@@ -251,10 +260,7 @@ def close_during_a_run(desk):
 def step_pages_and_settings(desk):
     print("== the step pages and the settings file")
     w = Window(desk)
-    w.click(w.get("page tab", "Создать файловое дерево"), button=3)
-    item = wait_for("the menu", lambda: w.find("check menu item", "Пошаговые страницы и файл настроек", w.app))
-    w.click(item)
-    wait_for("the step pages", lambda: w.find("page tab", "Шаг 1. Каталоги"))
+    w.show_step_pages()
     tabs = [t.name for t in descendants(w.frame) if t.getRoleName() == "page tab" and showing(t)]
     check(tabs == ["Создать файловое дерево", "Шаг 1. Каталоги", "Шаг 2. Создаем файлы"], "three pages: %r" % tabs)
     w.click(w.get("page tab", "Шаг 1. Каталоги"))
@@ -291,6 +297,74 @@ def step_pages_and_settings(desk):
     check(w.wait_end(30) == 0, "closed without a run")
 
 
+def lesson_cycle(desk):
+    print("== the lesson cycle on the step page: a variant code, check and repair, the printable key")
+    w = Window(desk)
+    w.show_step_pages()
+    w.click(w.get("page tab", "Шаг 1. Каталоги"))
+    code = w.get("text", "Код варианта")
+    check(text_of(code) == "", "the variant code starts empty: a new code each run")
+    check(w.find("push button", "Проверить и восстановить") is not None and
+          w.find("push button", "Сохранить ответы...") is not None, "the two buttons of the lesson cycle")
+    w.fill(code, "12a")
+    w.click(w.get("push button", "Проверить и восстановить"))
+    error = w.dialog(pyatspi.ROLE_ALERT, "QuillSimple")
+    check(w.find("label", "Код варианта — число (до 18 цифр), или пусто для нового кода: 12a", error) is not None,
+          "a code that is no number is refused, and says why")
+    desk.key("Return")
+    desk.no_window(w.process, "QuillSimple")
+    check(w.log() == "Лог...", "and nothing was done")
+
+    folder = os.path.join(desk.home, "Документы", "урок")
+    w.fill(code, "4321")
+    w.click(w.get("page tab", "Создать файловое дерево"))
+    w.type_path(folder)
+    desk.key("Return")
+    w.dialog(pyatspi.ROLE_ALERT, "Внимание")
+    desk.key("Return")
+    wait_for("ГОТОВО!", lambda: "ГОТОВО!" in w.log(), 600)
+    log = w.log().split("\n")
+    check(log[log.index("ГОТОВО!") + 1] == "Код варианта: 4321", "the typed code follows \"ГОТОВО!\"")
+    check(w.wait_end(40) == 0, "the window closed itself after the run")
+
+    # A pupil deletes a file and saves one of their own beside it.
+    worn = sorted(f for f in exercise_files(folder) if f.endswith(".txt") and os.path.dirname(f) != folder)[0]
+    original = open(worn, "rb").read()
+    os.remove(worn)
+    with open(os.path.join(os.path.dirname(worn), "pupil.txt"), "w") as f:
+        f.write("моя работа\n")
+    w = Window(desk)
+    w.type_path(folder)
+    w.show_step_pages()
+    w.click(w.get("page tab", "Шаг 1. Каталоги"))
+    w.click(w.get("push button", "Проверить и восстановить"))
+    ask = w.dialog(pyatspi.ROLE_ALERT, "Внимание")
+    log = w.log()
+    check("Тренажёр с кодом варианта 4321: %s/" % folder in log and "Изменений: 2" in log,
+          "the report names the code and the two changes")
+    check(w.find("push button", "Да", ask) is not None, "and asks before repairing")
+    desk.key("Return")
+    wait_for("the repair", lambda: "Тренажёр восстановлен." in w.log(), 300)
+    check(open(worn, "rb").read() == original, "the deleted file is back, byte for byte")
+    pupil = [f for f in exercise_files(folder + " (добавлено учениками)") if f.endswith("pupil.txt")]
+    check(len(pupil) == 1, "the pupil's file waits beside the exercise")
+
+    key = os.path.join(desk.home, "ключ")
+    button = w.get("push button", "Сохранить ответы...")
+    wait_for("the buttons enabled again", lambda: button.getState().contains(pyatspi.STATE_SENSITIVE))
+    w.click(button)
+    dialog = w.dialog(pyatspi.ROLE_FILE_CHOOSER, "Сохранить ответы")
+    check(text_of(w.get("text", None, dialog)) == "Ответы.pdf", "the key's dialog offers \"Ответы.pdf\"")
+    w.fill_focused_box(key)
+    w.press_and_wait_closed("Сохранить", dialog)
+    wait_for("the key saved", lambda: "Ответы сохранены: %s.pdf" % key in w.log(), 300)
+    text = subprocess.run(["pdftotext", key + ".pdf", "-"], capture_output=True, text=True, check=True).stdout
+    check("Код варианта: 4321" in text, "the saved key (\".pdf\" added to the name) names the code")
+    w.screenshot("quillgen-lesson.png")
+    desk.key("alt+F4")
+    check(w.wait_end(30) == 0, "closed without a run")
+
+
 def main():
     with Desktop() as desk:
         try:
@@ -300,6 +374,7 @@ def main():
             question_and_run(desk, w, opened)
             close_during_a_run(desk)
             step_pages_and_settings(desk)
+            lesson_cycle(desk)
         except Exception:
             print("the screen at the failure:", desk.screenshot(os.path.join(SHOTS, "quillgen-failure.png")))
             raise

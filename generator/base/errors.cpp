@@ -1,18 +1,16 @@
 #include "errors.h"
 
-#include <system_error>
+#include "messages.h"
 
 namespace quill {
 
-namespace {
-FileError Make(const char* what, const std::string& path, int errno_value) {
-    return FileError(std::string(what) + " \"" + path + "\". " + std::generic_category().message(errno_value));
+FileError FileError::Create(const std::string& path, int e) {
+    return FileError(msg::CannotCreateFile(path, msg::SystemReason(e)));
 }
-}  // namespace
-
-FileError FileError::Create(const std::string& path, int e) { return Make("Cannot create file", path, e); }
-FileError FileError::Open(const std::string& path, int e) { return Make("Cannot open file", path, e); }
-FileError FileError::Write(const std::string& path, int e) { return Make("Cannot write file", path, e); }
-FileError FileError::Read(const std::string& path, int e) { return Make("Cannot read file", path, e); }
+FileError FileError::Open(const std::string& path, int e) { return FileError(msg::CannotOpenFile(path, msg::SystemReason(e))); }
+FileError FileError::Write(const std::string& path, int e) {
+    return FileError(msg::CannotWriteFile(path, msg::SystemReason(e)));
+}
+FileError FileError::Read(const std::string& path, int e) { return FileError(msg::CannotReadFile(path, msg::SystemReason(e))); }
 
 }  // namespace quill

@@ -1,5 +1,5 @@
 // Errors that end a run: a file that cannot be created, written or read.
-// The text says which file and why, in the system's words.
+// The text says which file and why, in Russian (base/messages.h).
 #pragma once
 
 #include <stdexcept>
@@ -11,13 +11,11 @@ class FileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 
-    // "Cannot create file "<path>". <system message for errno_value>"
+    // "Не удалось создать файл «<path>»: <the reason for errno_value>."
     static FileError Create(const std::string& path, int errno_value);
-    // "Cannot open file "<path>". <system message>"
+    // "Не удалось открыть файл …", "… записать …", "… прочитать …"
     static FileError Open(const std::string& path, int errno_value);
-    // "Cannot write file "<path>". <system message>"
     static FileError Write(const std::string& path, int errno_value);
-    // "Cannot read file "<path>". <system message>"
     static FileError Read(const std::string& path, int errno_value);
 };
 

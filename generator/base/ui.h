@@ -2,6 +2,8 @@
 // each implement this; the core knows nothing else of them.
 #pragma once
 
+#include "base/messages.h"
+
 #include <string>
 #include <string_view>
 
@@ -31,7 +33,7 @@ public:
     // Asks whether an exercise already in the folder is to be replaced (a
     // Yes/No question with `text`). Returns kIdYes for Yes. The command line
     // answers it apart from its other questions.
-    virtual int AskReplace(std::string_view text) { return AskBox(text, "Внимание", kBoxYesNo | kBoxIconQuestion); }
+    virtual int AskReplace(std::string_view text) { return AskBox(text, msg::kCaptionAttention, kBoxYesNo | kBoxIconQuestion); }
     // Shows a notice with one OK button.
     virtual void ShowMessage(std::string_view text) = 0;
     // Opens a folder window for `path` (the window does; others may not).

@@ -9,6 +9,7 @@
 #include "base/errors.h"
 #include "core/exercise_check.h"
 #include "base/files.h"
+#include "base/messages.h"
 #include "core/generator.h"
 #include "core/input_text.h"
 #include "core/run.h"
@@ -26,10 +27,6 @@ namespace {
 
 void Print(std::FILE* f, const std::string& text) { WriteText(f, text); }
 
-// A line of the log about a file read in another encoding than UTF-8.
-void LogEncoding(RunUi& ui, const char* what, const std::string& path, const std::string& encoding) {
-    if (encoding != "UTF-8") ui.AddLog(Format(what, {encoding, path}));
-}
 
 int WriteOneFile(const CliOptions& options, std::FILE* err) {
     ConsoleUi ui(err, err, nullptr, false, false);
@@ -38,7 +35,7 @@ int WriteOneFile(const CliOptions& options, std::FILE* err) {
     if (options.code_page) g->env.code_page = *options.code_page;
     const std::string extension = LowerCase(ExtensionOf(options.path));
     if (!FindWriter(extension)) {
-        Print(err, "No writer for the extension \"" + extension + "\" of " + options.path + "\n");
+        Print(err, msg::NoWriterFor(extension, options.path) + "\n");
         return 1;
     }
     // The writers make new files only: a file (or link) of that name is
@@ -46,7 +43,7 @@ int WriteOneFile(const CliOptions& options, std::FILE* err) {
     if (EntryExists(options.path) && !FolderExists(options.path)) RemoveFile(options.path);
     SaveFragmentFile({options.fragment, options.path, options.next, options.index}, g->env);
     if (!Exists(options.path)) {
-        Print(err, "The file was not written: " + options.path + "\n");
+        Print(err, msg::FileNotWritten(options.path) + "\n");
         return 1;
     }
     return 0;
@@ -55,7 +52,7 @@ int WriteOneFile(const CliOptions& options, std::FILE* err) {
 int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::FILE* in, bool in_is_terminal) {
     if (!options.answers_dir.empty() &&
         IsSameOrInside(CanonicalPath(options.answers_dir), CanonicalPath(Trim(options.folder)))) {
-        Print(err, "The answers must lie outside the exercise folder: " + options.answers_dir + "\n");
+        Print(err, msg::AnswersInsideExercise(options.answers_dir) + "\n");
         return 2;
     }
     ConsoleUi ui(out, err, in, in_is_terminal, options.yes, options.replace);
@@ -74,20 +71,16 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
             phrases_encoding = phrases.encoding;
         }
     } catch (const SettingsFileError& e) {
-        Print(err, "quillgen-cli: " + options.settings_file + ": " + e.what() + "\n");
+        Print(err, msg::CliError(msg::Shown(options.settings_file) + ": " + e.what()) + "\n");
         return 2;
     } catch (const FileError& e) {
-        Print(err, std::string("quillgen-cli: ") + e.what() + "\n");
+        Print(err, msg::CliError(e.what()) + "\n");
         return 2;
     }
     // The target named on the command line wins over that of a settings file.
     if (options.target) g->settings.target = *options.target;
     if (g->settings.target == Target::Linux && !CarriesLinuxViewers()) {
-        Print(err, std::string("quillgen-cli: ") +
-                       (options.target ? "--target linux" : "the settings file's Target=linux") +
-                       ": a Windows build carries no Linux programs (and a copy from Windows would lose their "
-                       "executable bits); make Linux exercises with quillgen-cli on Linux" +
-                       (options.target ? "" : ", or give --target windows") + "\n");
+        Print(err, msg::CliError(msg::NoLinuxTarget(options.target.has_value())) + "\n");
         return 2;
     }
 
@@ -99,10 +92,11 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
         g->SetVariantCode(*g->settings.seed);
 
     ui.Begin();
-    if (!options.settings_file.empty())
-        LogEncoding(ui, "Файл настроек прочитан в кодировке %s: %s", options.settings_file, settings_encoding);
-    if (!options.phrases_file.empty())
-        LogEncoding(ui, "Фразы прочитаны в кодировке %s: %s", options.phrases_file, phrases_encoding);
+    // A line for a file read in another encoding than UTF-8.
+    if (!options.settings_file.empty() && settings_encoding != "UTF-8")
+        ui.AddLog(msg::SettingsEncoding(settings_encoding, options.settings_file));
+    if (!options.phrases_file.empty() && phrases_encoding != "UTF-8")
+        ui.AddLog(msg::PhrasesEncoding(phrases_encoding, options.phrases_file));
     const RunOutcome outcome = RunOneClick(*g, options.folder, CodeLine::Last);
     ui.End();
     if (outcome != RunOutcome::Finished || g->files_failed > 0) return 1;
@@ -132,10 +126,10 @@ int CheckFolder(const CliOptions& options, std::FILE* out, std::FILE* err) {
         try {
             phrases = PhrasesFor(options, options.code_page.value_or(SystemCodePage()));
         } catch (const SettingsFileError& e) {
-            Print(err, "quillgen-cli: " + options.settings_file + ": " + e.what() + "\n");
+            Print(err, msg::CliError(msg::Shown(options.settings_file) + ": " + e.what()) + "\n");
             return 2;
         } catch (const FileError& e) {
-            Print(err, std::string("quillgen-cli: ") + e.what() + "\n");
+            Print(err, msg::CliError(e.what()) + "\n");
             return 2;
         }
     }
@@ -153,21 +147,29 @@ int CliMain(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     std::string error;
     const std::optional<CliOptions> options = ParseCommandLine(args, error);
     if (!options) {
-        Print(err, "quillgen-cli: " + error + "\n" + UsageText());
+        Print(err, msg::CliError(error) + "\n" + std::string(msg::Usage()));
         return 2;
     }
     try {
         switch (options->command) {
-            case CliOptions::Command::Help: Print(out, UsageText()); return 0;
+            case CliOptions::Command::Help: Print(out, std::string(msg::Usage())); return 0;
             case CliOptions::Command::Version: Print(out, std::string("quillgen ") + kVersion + "\n"); return 0;
             case CliOptions::Command::WriteFile: return WriteOneFile(*options, err);
             case CliOptions::Command::Run: return RunExercise(*options, out, err, in, in_is_terminal);
             case CliOptions::Command::Check: return CheckFolder(*options, out, err);
         }
-    } catch (const std::exception& e) {
+    } catch (const FileError& e) {
         // A file that could not be written ends the run; what was written stays.
         Print(out, "\n");
         Print(err, std::string(e.what()) + "\n");
+        return 1;
+    } catch (const std::bad_alloc&) {
+        Print(out, "\n");
+        Print(err, std::string(msg::kOutOfMemory) + "\n");
+        return 1;
+    } catch (const std::exception& e) {
+        Print(out, "\n");
+        Print(err, msg::InternalError(e.what()) + "\n");
         return 1;
     }
     return 1;

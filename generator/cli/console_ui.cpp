@@ -2,6 +2,7 @@
 
 #include "console_text.h"
 
+#include "base/messages.h"
 #include "base/text.h"
 
 #include <string>
@@ -31,7 +32,7 @@ void ConsoleUi::Emit() {
     held_.clear();
 }
 
-void ConsoleUi::Begin() { AddLog("Лог..."); }
+void ConsoleUi::Begin() { AddLog(msg::kLogStart); }
 
 void ConsoleUi::End() {
     if (line_open_) Put("\n");
@@ -59,7 +60,7 @@ int ConsoleUi::AskReplace(std::string_view text) {
     // --yes alone does not delete an exercise: only a person or --replace does.
     const bool yes = answer_yes_;
     answer_yes_ = false;
-    const int answer = AskBox(text, "Внимание", kBoxYesNo | kBoxIconQuestion);
+    const int answer = AskBox(text, msg::kCaptionAttention, kBoxYesNo | kBoxIconQuestion);
     answer_yes_ = yes;
     return answer;
 }
@@ -70,7 +71,7 @@ int ConsoleUi::AskBox(std::string_view text, std::string_view caption, int flags
     if (!in_is_terminal_) return kIdNo;
     std::string prompt = "\n" + std::string(caption) + ": ";
     for (const std::string& line : SplitLines(text)) prompt += line + " ";
-    prompt += "[y/N] ";
+    prompt += std::string(msg::kYesNoHint) + " ";
     Emit();
     WriteText(err_, prompt);
     char answer[64] = {};

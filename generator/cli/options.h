@@ -39,7 +39,4 @@ struct CliOptions {
 // `error` to what is wrong and returns nothing.
 std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 
-// The text of --help.
-const char* UsageText();
-
 }  // namespace quill

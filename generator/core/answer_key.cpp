@@ -1,5 +1,6 @@
 #include "answer_key.h"
 
+#include "base/messages.h"
 #include "core/record.h"
 #include "core/replay.h"
 #include "writers/document/answer_sheet.h"
@@ -61,7 +62,7 @@ bool SaveAnswerSheetOfFolder(RunUi& ui, const std::string& folder, const Lines& 
     try {
         const std::optional<ExerciseRecord> record = ReadRecord(Trim(folder));
         if (!record) {
-            ui.AddLog(Format("В каталоге нет записи о тренажёре: %s", {WithDelim(Trim(folder))}));
+            ui.AddLog(msg::NoRecordShort(WithDelim(Trim(folder))));
             return false;
         }
         const ReplayResult replay = ReplayExercise(*record, phrases, {});
@@ -70,7 +71,7 @@ bool SaveAnswerSheetOfFolder(RunUi& ui, const std::string& folder, const Lines& 
         ui.AddLog(e.what());
         return false;
     }
-    ui.AddLog(Format("Ответы сохранены: %s", {path}));
+    ui.AddLog(msg::AnswersSaved(path));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "chains.h"
 
 #include "base/files.h"
+#include "base/messages.h"
 #include "core/target_paths.h"
 #include "writers/dispatch.h"
 
@@ -82,7 +83,7 @@ const Lines& FileNamesToUse(const Generator& g) {
 }
 
 void LogFileNamesToUse(Generator& g) {
-    if (g.settings.file_names.empty()) g.ui.AddLog("Список имен файлов пуст: берем имена по умолчанию.");
+    if (g.settings.file_names.empty()) g.ui.AddLog(msg::kNoFileNames);
 }
 
 ChainCounts HidePhrases(Generator& g, Caller caller) {
@@ -97,7 +98,7 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
         if (pieces.size() < 2) continue;
 
         ++counts.phrases;
-        if (caller == Caller::StepPage) g.ui.AddLog(Format("%d) %s", {std::to_string(counts.phrases), line}));
+        if (caller == Caller::StepPage) g.ui.AddLog(msg::StepPhrase(counts.phrases, line));
         g.SLAnswer.push_back(Format("%d) %s", {std::to_string(i + 1), line}));
 
         std::vector<std::string> fragments;
@@ -146,10 +147,10 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
             if (plain_name[k] && FileMade(g, paths[k])) {
                 g.made.insert(LowerCase(plans[k]));
                 ++counts.written;
-                if (caller == Caller::StepPage) g.ui.AddLog(Format("Cоздан: %s", {paths[k]}));
+                if (caller == Caller::StepPage) g.ui.AddLog(msg::FileCreated(paths[k]));
             } else {
                 ++counts.failed;
-                g.ui.AddLog(Format("ОШИБКА создания: %s", {paths[k]}));
+                g.ui.AddLog(msg::FileNotCreated(paths[k]));
             }
         }
         g.SLAnswer.emplace_back();

@@ -1,6 +1,7 @@
 #include "decoys.h"
 
 #include "base/files.h"
+#include "base/messages.h"
 #include "core/target_paths.h"
 #include "writers/dispatch.h"
 #include "writers/writes_behind.h"
@@ -11,10 +12,10 @@ DecoyCounts WriteDecoys(Generator& g, Caller caller) {
     static const char* const kKinds[] = {"txt", "bmp", "png", "jpg", "docx", "htm", "exe"};
     DecoyCounts counts;
     if (g.SLDirs.empty()) {
-        g.ui.ShowMessage("Нет списка путей!");
+        g.ui.ShowMessage(msg::kNoFolderList);
         return counts;
     }
-    if (caller == Caller::OneClick) g.ui.AddLog("Создаем пустышки ");
+    if (caller == Caller::OneClick) g.ui.AddLog(msg::kMakingDecoys);
     // Decoy pictures, most of the bytes, go out on a thread of their own.
     WritesBehind behind;
     struct Behind {
@@ -49,12 +50,11 @@ DecoyCounts WriteDecoys(Generator& g, Caller caller) {
             if (caller == Caller::OneClick) g.ui.AddLogText(".");
         } else {
             ++counts.failed;
-            g.ui.AddLog(Format("ОШИБКА создания: %s", {path}));
+            g.ui.AddLog(msg::FileNotCreated(path));
         }
     }
     behind.Finish();
-    g.ui.AddLog(Format("Cоздано файлов пустышек: %d, ошибок создания: %d",
-                       {std::to_string(counts.written), std::to_string(counts.failed)}));
+    g.ui.AddLog(msg::DecoysMade(counts.written, counts.failed));
     return counts;
 }
 

@@ -1,6 +1,7 @@
 #include "exercise_check.h"
 
 #include "base/files.h"
+#include "base/messages.h"
 #include "core/replay.h"
 #include "writers/sink.h"
 
@@ -20,7 +21,7 @@ std::string ParentOf(const std::string& path) {
 }
 
 // A record path as a teacher reads it: with the system's delimiter.
-std::string Shown(std::string path) {
+std::string Native(std::string path) {
     std::replace(path.begin(), path.end(), '/', kDelim);
     return path;
 }
@@ -156,27 +157,24 @@ CheckReport CheckExercise(const std::string& folder, const ExerciseRecord& recor
 
 Lines ReportLines(const CheckReport& r) {
     Lines lines;
-    for (const std::string& p : r.missing_folders) lines.push_back("Нет папки: " + Shown(p));
-    for (const std::string& p : r.missing) lines.push_back("Нет файла: " + Shown(p));
-    for (const std::string& p : r.changed) lines.push_back("Изменён файл: " + Shown(p));
+    for (const std::string& p : r.missing_folders) lines.push_back(msg::MissingFolder(Native(p)));
+    for (const std::string& p : r.missing) lines.push_back(msg::MissingFile(Native(p)));
+    for (const std::string& p : r.changed) lines.push_back(msg::ChangedFile(Native(p)));
     for (const CheckReport::Moved& m : r.moved)
-        lines.push_back((ParentOf(m.from) == ParentOf(m.to) ? "Переименован файл: " : "Перемещён файл: ") +
-                        Shown(m.from) + " → " + Shown(m.to));
-    for (const std::string& p : r.added_folders) lines.push_back("Добавлена папка: " + Shown(p));
-    for (const std::string& p : r.added) lines.push_back("Добавлен файл: " + Shown(p));
-    lines.push_back(r.Clean() ? "Всё на месте: тренажёр такой, каким его сделал код варианта."
-                              : Format("Изменений: %d", {std::to_string(r.Count())}));
+        lines.push_back(ParentOf(m.from) == ParentOf(m.to) ? msg::RenamedFile(Native(m.from), Native(m.to))
+                                                           : msg::MovedFile(Native(m.from), Native(m.to)));
+    for (const std::string& p : r.added_folders) lines.push_back(msg::AddedFolder(Native(p)));
+    for (const std::string& p : r.added) lines.push_back(msg::AddedFile(Native(p)));
+    lines.push_back(r.Clean() ? std::string(msg::kAllInPlace) : msg::ChangeCount(r.Count()));
     return lines;
 }
 
 std::string AsideFolderFor(const std::string& folder) {
     std::string base = CanonicalPath(folder);
     while (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.pop_back();
-    const std::string first = base + " (добавлено учениками)";
-    if (!EntryExists(first)) return first;
-    for (int n = 2;; ++n) {
-        const std::string numbered = base + " (добавлено учениками " + std::to_string(n) + ")";
-        if (!EntryExists(numbered)) return numbered;
+    for (int n = 1;; ++n) {
+        const std::string name = msg::AsideFolderName(base, n);
+        if (!EntryExists(name)) return name;
     }
 }
 
@@ -186,9 +184,7 @@ Lines RepairExercise(const std::string& folder, const ExerciseRecord& record, co
     if (report.Clean()) return log;
     const std::string here = CanonicalPath(folder), made_for = CanonicalPath(record.folder);
     if (!IsSameOrInside(here, made_for) || !IsSameOrInside(made_for, here))
-        throw RecordError(Format("Тренажёр сделан в каталоге %s, а лежит в %s: его файлы называют пути того каталога. "
-                                 "Верните его на место, чтобы восстановить.",
-                                 {record.folder, WithDelim(folder)}));
+        throw RecordError(msg::ExerciseElsewhere(record.folder, WithDelim(folder)));
 
     // The bytes to write again come from the run replayed, checked whole
     // before anything is touched.
@@ -198,8 +194,7 @@ Lines RepairExercise(const std::string& folder, const ExerciseRecord& record, co
     if (!wanted.empty()) {
         replay = ReplayExercise(record, phrases, wanted);
         if (!ReplayMatches(record, replay))
-            throw RecordError("Повтор запуска с этим кодом не даёт тех же файлов (другие настройки или другая версия "
-                              "генератора): восстановление невозможно.");
+            throw RecordError(std::string(msg::kReplayDiffers));
     }
 
     // Folders and moved files first (a pupil's renamed folder holds the
@@ -211,7 +206,7 @@ Lines RepairExercise(const std::string& folder, const ExerciseRecord& record, co
     const auto put_back = [&] {
         for (auto it = folders_left.begin(); it != folders_left.end();) {  // sorted: parents first
             if (CreateFolder(JoinRelative(folder, *it))) {
-                log.push_back("Создана папка: " + Shown(*it));
+                log.push_back(msg::FolderMade(Native(*it)));
                 it = folders_left.erase(it);
             } else {
                 ++it;
@@ -219,7 +214,7 @@ Lines RepairExercise(const std::string& folder, const ExerciseRecord& record, co
         }
         for (auto it = moves_left.begin(); it != moves_left.end();) {
             if (MoveEntry(JoinRelative(folder, it->to), JoinRelative(folder, it->from))) {
-                log.push_back("Возвращён на место: " + Shown(it->to) + " → " + Shown(it->from));
+                log.push_back(msg::PutBack(Native(it->to), Native(it->from)));
                 it = moves_left.erase(it);
             } else {
                 ++it;
@@ -239,14 +234,14 @@ Lines RepairExercise(const std::string& folder, const ExerciseRecord& record, co
             const std::string target = JoinRelative(aside, p);
             CreateFolders(FromPath(ToPath(target).parent_path()));
             if (MoveEntry(JoinRelative(folder, p), target))
-                log.push_back("Отложено: " + Shown(p) + " → " + target);
+                log.push_back(msg::SetAside(Native(p), target));
             else
-                log.push_back("Не удалось отложить: " + Shown(p));
+                log.push_back(msg::NotSetAside(Native(p)));
         }
     }
     put_back();
-    for (const std::string& p : folders_left) log.push_back("Не удалось создать папку: " + Shown(p));
-    for (const CheckReport::Moved& m : moves_left) log.push_back("Не удалось вернуть: " + Shown(m.to));
+    for (const std::string& p : folders_left) log.push_back(msg::FolderNotMade(Native(p)));
+    for (const CheckReport::Moved& m : moves_left) log.push_back(msg::NotPutBack(Native(m.to)));
     for (const std::string& p : wanted) {
         const std::string path = JoinRelative(folder, p);
         const std::string& bytes = replay.bytes.at(p);
@@ -262,7 +257,7 @@ Lines RepairExercise(const std::string& folder, const ExerciseRecord& record, co
                                          ec);
         }
 #endif
-        log.push_back("Восстановлен файл: " + Shown(p));
+        log.push_back(msg::FileRestored(Native(p)));
     }
     return log;
 }
@@ -273,25 +268,22 @@ int CheckAndRepair(RunUi& ui, const std::string& folder_typed, const Lines& phra
     try {
         record = ReadRecord(folder);
     } catch (const RecordError& e) {
-        ui.AddLog(Format("Запись о тренажёре в %s повреждена: %s", {WithDelim(folder), e.what()}));
+        ui.AddLog(msg::RecordDamaged(WithDelim(folder) + kRecordName, e.what()));
         return 2;
     }
     if (!record) {
-        ui.AddLog(Format("В каталоге нет записи о тренажёре (его сделал не Quill, или запись удалена): %s",
-                         {WithDelim(folder)}));
+        ui.AddLog(msg::NoRecord(WithDelim(folder)));
         return 2;
     }
-    ui.AddLog(Format("Тренажёр с кодом варианта %d: %s", {std::to_string(record->code), WithDelim(folder)}));
+    ui.AddLog(msg::CheckHeading(record->code, WithDelim(folder)));
     const CheckReport report = CheckExercise(folder, *record);
     for (const std::string& line : ReportLines(report)) ui.AddLog(line);
     if (report.Clean()) return 0;
     if (mode == RepairMode::ReportOnly) return 1;
     if (mode == RepairMode::AskFirst &&
-        ui.AskBox("Восстановить тренажёр таким, каким его сделал код варианта?\r\nДобавленные учениками файлы будут "
-                  "перенесены в папку рядом с ним.",
-                  "Внимание", kBoxYesNo | kBoxIconQuestion) != kIdYes)
+        ui.AskBox(msg::kAskRepair, msg::kCaptionAttention, kBoxYesNo | kBoxIconQuestion) != kIdYes)
         return 1;
-    ui.AddLog("Восстанавливаем...");
+    ui.AddLog(msg::kRepairing);
     try {
         for (const std::string& line : RepairExercise(folder, *record, report, phrases)) ui.AddLog(line);
     } catch (const RecordError& e) {
@@ -300,10 +292,10 @@ int CheckAndRepair(RunUi& ui, const std::string& folder_typed, const Lines& phra
     }
     const CheckReport after = CheckExercise(folder, *record);
     if (after.Clean()) {
-        ui.AddLog("Тренажёр восстановлен.");
+        ui.AddLog(msg::kRepaired);
         return 0;
     }
-    ui.AddLog("Осталось:");
+    ui.AddLog(msg::kLeft);
     for (const std::string& line : ReportLines(after)) ui.AddLog(line);
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/files.h"
+#include "base/messages.h"
 #include "core/settings_file.h"
 #include "writers/sink.h"
 
@@ -35,7 +36,7 @@ bool ParseWhole(std::string_view text, T& value, int base = 10) {
 }
 
 [[noreturn]] void Fail(size_t line, const std::string& what) {
-    throw RecordError("The exercise record is damaged, line " + std::to_string(line) + ": " + what);
+    throw RecordError(msg::RecordLine(line, what));
 }
 
 // An entry path is relative, "/"-separated, with plain components only.
@@ -89,11 +90,11 @@ std::string RecordText(const ExerciseRecord& r) {
 
 ExerciseRecord ParseRecord(std::string_view text) {
     ExerciseRecord r;
-    if (text.find('\0') != std::string_view::npos) throw RecordError("The exercise record holds a NUL byte: it is not a record.");
+    if (text.find('\0') != std::string_view::npos) throw RecordError(std::string(msg::kRecordNul));
     std::vector<std::string> lines = Split(text, '\n');
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     if (lines.empty() || lines[0] != kFirstLine)
-        throw RecordError("This is not an exercise record: its first line is not \"" + std::string(kFirstLine) + "\".");
+        throw RecordError(std::string(msg::kRecordFirstLine));
     std::set<std::string> seen_keys;
     std::set<std::string> folders, paths;
     const std::set<std::string> settings_keys = {"code",  "folder", "target",   "codepage",  "credit",
@@ -102,7 +103,7 @@ ExerciseRecord ParseRecord(std::string_view text) {
         const size_t n = i + 1;
         const std::string& line = lines[i];
         const size_t space = line.find(' ');
-        if (space == std::string::npos) Fail(n, "no value after \"" + line + "\"");
+        if (space == std::string::npos) Fail(n, msg::RecordNoValue(line));
         const std::string key = line.substr(0, space);
         const std::string value = line.substr(space + 1);
         if (key == "dir" || key == "file") {
@@ -110,52 +111,52 @@ ExerciseRecord ParseRecord(std::string_view text) {
             std::string path = value;
             if (key == "file") {
                 const std::vector<std::string> parts = Split(value, ' ');
-                if (parts.size() < 3) Fail(n, "a file needs a size, a checksum and a path");
-                if (!ParseWhole(parts[0], e.size)) Fail(n, "the size \"" + parts[0] + "\" is not a number");
+                if (parts.size() < 3) Fail(n, msg::RecordFileFields());
+                if (!ParseWhole(parts[0], e.size)) Fail(n, msg::RecordBadSize(parts[0]));
                 if (parts[1].size() != 8 || !ParseWhole(parts[1], e.crc, 16))
-                    Fail(n, "the checksum \"" + parts[1] + "\" is not eight hexadecimal digits");
+                    Fail(n, msg::RecordBadChecksum(parts[1]));
                 path = value.substr(parts[0].size() + parts[1].size() + 2);
             }
             e.folder = key == "dir";
             e.path = path;
-            if (!IsSafeEntryPath(path)) Fail(n, "the path \"" + path + "\" does not name a place inside the exercise");
-            if (path == kRecordName) Fail(n, "the record lists itself");
-            if (!paths.insert(LowerCase(path)).second) Fail(n, "the path \"" + path + "\" is listed twice");
+            if (!IsSafeEntryPath(path)) Fail(n, msg::RecordBadPath(path));
+            if (path == kRecordName) Fail(n, std::string(msg::kRecordListsItself));
+            if (!paths.insert(LowerCase(path)).second) Fail(n, msg::RecordTwice(path));
             const std::string parent = ParentOf(path);
-            if (!parent.empty() && !folders.count(parent)) Fail(n, "the folder of \"" + path + "\" is not listed before it");
+            if (!parent.empty() && !folders.count(parent)) Fail(n, msg::RecordParentMissing(path));
             if (e.folder) folders.insert(path);
             r.entries.push_back(std::move(e));
             continue;
         }
-        if (!settings_keys.count(key)) Fail(n, "unknown key \"" + key + "\"");
-        if (!r.entries.empty()) Fail(n, "the key \"" + key + "\" comes after the entries");
-        if (!seen_keys.insert(key).second) Fail(n, "the key \"" + key + "\" is given twice");
+        if (!settings_keys.count(key)) Fail(n, msg::RecordUnknownKey(key));
+        if (!r.entries.empty()) Fail(n, msg::RecordKeyAfterEntries(key));
+        if (!seen_keys.insert(key).second) Fail(n, msg::RecordKeyTwice(key));
         if (key == "code") {
-            if (!ParseWhole(value, r.code)) Fail(n, "the code \"" + value + "\" is not a number");
+            if (!ParseWhole(value, r.code)) Fail(n, msg::RecordBadValue(key, value));
         } else if (key == "folder") {
-            if (value.empty() || (value.back() != '/' && value.back() != '\\')) Fail(n, "the folder must end in a delimiter");
+            if (value.empty() || (value.back() != '/' && value.back() != '\\')) Fail(n, msg::RecordBadValue(key, value));
             r.folder = value;
         } else if (key == "target") {
-            if (value != "windows" && value != "linux") Fail(n, "the target \"" + value + "\" is neither windows nor linux");
+            if (value != "windows" && value != "linux") Fail(n, msg::RecordBadValue(key, value));
             r.target = value;
         } else if (key == "codepage") {
-            if (!ParseWhole(value, r.code_page)) Fail(n, "the code page \"" + value + "\" is not a number");
+            if (!ParseWhole(value, r.code_page)) Fail(n, msg::RecordBadValue(key, value));
         } else if (key == "credit") {
             r.credit = value;
         } else if (key == "width" || key == "depth") {
             int& number = key == "width" ? r.width : r.depth;
-            if (!ParseWhole(value, number) || number < 1 || number > 10) Fail(n, "the " + key + " \"" + value + "\" is not 1 … 10");
+            if (!ParseWhole(value, number) || number < 1 || number > 10) Fail(n, msg::RecordBadValue(key, value));
         } else if (key == "dirnames") {
             r.dir_names = ParseCommaText(value);
         } else if (key == "filenames") {
             r.file_names = ParseCommaText(value);
         } else if (key == "phrases") {
             if (value.size() != 8 || !ParseWhole(value, r.phrases_crc, 16))
-                Fail(n, "the phrase checksum \"" + value + "\" is not eight hexadecimal digits");
+                Fail(n, msg::RecordBadChecksum(value));
         }
     }
     for (const std::string& key : settings_keys)
-        if (!seen_keys.count(key)) throw RecordError("The exercise record is damaged: the key \"" + key + "\" is missing.");
+        if (!seen_keys.count(key)) throw RecordError(msg::RecordKeyMissing(key));
     std::sort(r.entries.begin(), r.entries.end(), [](const RecordEntry& a, const RecordEntry& b) { return a.path < b.path; });
     return r;
 }

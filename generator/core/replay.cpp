@@ -1,6 +1,7 @@
 #include "replay.h"
 
 #include "base/files.h"
+#include "base/messages.h"
 #include "core/run.h"
 #include "core/run_files.h"
 #include "writers/sink.h"
@@ -72,7 +73,7 @@ public:
 
 ReplayResult ReplayExercise(const ExerciseRecord& record, const Lines& phrases, const std::set<std::string>& wanted) {
     if (PhrasesCrc32(phrases) != record.phrases_crc)
-        throw RecordError("Фразы не те, с которыми сделан тренажёр: загрузите его файл настроек или фраз.");
+        throw RecordError(std::string(msg::kOtherPhrases));
     ReplayResult result;
     AnswerBook book(record, wanted, result);
     QuietUi quiet;

@@ -6,6 +6,7 @@
 #include "core/exercise_check.h"
 #include "core/record.h"
 #include "base/files.h"
+#include "base/messages.h"
 #include "core/tree.h"
 #include "writers/picture.h"
 #include "writers/program_file.h"
@@ -19,7 +20,7 @@ namespace {
 // Logs the stop when the user asked for one; the run then ends.
 bool Stopped(Generator& g) {
     if (!g.ui.StopRequested()) return false;
-    g.ui.AddLog("Остановлено.");
+    g.ui.AddLog(msg::kStopped);
     return true;
 }
 
@@ -39,13 +40,10 @@ bool ReplaceExercise(Generator& g) {
     if (!record) return false;
     const std::optional<int> pupil_files = ReplaceSurvey(g.Quill, *record);
     if (!pupil_files) return false;
-    std::string question = Format("В каталоге уже есть тренажёр (код варианта %d). Удалить его и создать новый?",
-                                  {std::to_string(record->code)});
-    if (*pupil_files > 0) question += Format("\r\nФайлов, добавленных учениками: %d", {std::to_string(*pupil_files)});
-    if (g.ui.AskReplace(question) != kIdYes) return false;
-    g.ui.AddLog(Format("Удаляем прежний тренажёр (код варианта %d)", {std::to_string(record->code)}));
+    if (g.ui.AskReplace(msg::AskReplace(record->code, *pupil_files)) != kIdYes) return false;
+    g.ui.AddLog(msg::DeletingOldExercise(record->code));
     if (!DeleteExercise(g.Quill, *record)) {
-        g.ui.AddLog(Format("Ошибка удаления в %s", {g.Quill}));
+        g.ui.AddLog(msg::DeleteFailedIn(g.Quill));
         return false;
     }
     return true;
@@ -71,24 +69,23 @@ RunOutcome BuildExercise(Generator& g) {
     } only_made(g);
     const int width = g.settings.count_sub_dir.value();
     const int depth = g.settings.count_sub_level.value();
-    g.ui.AddLog(Format("Создаем дерево в %s", {g.Quill}));
+    g.ui.AddLog(msg::BuildingTree(g.Quill));
     MakeTree(g, g.Quill, width, width, depth);
     if (Stopped(g)) return RunOutcome::Stopped;
-    g.ui.AddLog(Format("Получили путей: %d", {std::to_string(g.SLDirs.size())}));
+    g.ui.AddLog(msg::FoldersFound(g.SLDirs.size()));
     if (g.SLDirs.empty()) {
-        g.ui.ShowMessage("Нет списка путей!");
+        g.ui.ShowMessage(msg::kNoFolderList);
         return RunOutcome::Stopped;
     }
 
     LogFileNamesToUse(g);
-    g.ui.AddLog("Сохраняем файлы ");
+    g.ui.AddLog(msg::kSavingFiles);
     g.SLTextBegin.clear();
     g.SLAnswer.clear();
     const ChainCounts chains = HidePhrases(g, Caller::OneClick);
     if (Stopped(g)) return RunOutcome::Stopped;
-    g.ui.AddLog(Format("Спрятано фраз: %d, создано файлов: %d",
-                       {std::to_string(chains.phrases), std::to_string(chains.written)}));
-    if (chains.failed > 0) g.ui.AddLog(Format("Ошибок создания файла: %d", {std::to_string(chains.failed)}));
+    g.ui.AddLog(msg::PhrasesHidden(chains.phrases, chains.written));
+    if (chains.failed > 0) g.ui.AddLog(msg::FilesFailed(chains.failed));
     g.files_failed = chains.failed;
     SaveTaskProgram(g.Quill, g.SLTextBegin, g.env);
     const std::string task_program = WithDelim(g.Quill) + TaskProgramName(g.env.target);
@@ -106,26 +103,27 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1, CodeLine code_line
     g.files_failed = 0;
     g.Quill = WithDelim(Trim(dir1));
     if (IsForbiddenFolder(g.Quill)) {
-        g.ui.AddLog(Format("Недопустимый каталог: %s", {g.Quill}));
+        g.ui.AddLog(msg::ForbiddenFolder(g.Quill));
         return RunOutcome::Stopped;
     }
     if (!TreeSizeAllowed(g)) return RunOutcome::Stopped;
     if (FolderHasEntries(g.Quill) && !ReplaceExercise(g)) {
-        g.ui.AddLog(Format("Не пустой каталог: %s", {g.Quill}));
-        g.ui.ShowMessage("В этом каталоге уже есть какие-то данные... Выберите или создайте пустой каталог.");
+        g.ui.AddLog(msg::NotEmptyFolder(g.Quill));
+        g.ui.ShowMessage(msg::kNotEmptyNotice);
         return RunOutcome::Stopped;
     }
     if (!FolderExists(g.Quill)) {
-        g.ui.AddLog(Format("Путь %s не существует.", {g.Quill}));
-        const std::string question = Format("Путь %s не существует.", {g.Quill}) + "\r\nПопытаться создать?";
-        if (g.ui.AskBox(question, "Внимание", kBoxYesNo | kBoxIconInformation) != kIdYes) return RunOutcome::Stopped;
-        g.ui.AddLog(Format("Создаём %s", {g.Quill}));
+        g.ui.AddLog(msg::PathMissing(g.Quill));
+        if (g.ui.AskBox(msg::AskCreateMissing(g.Quill), msg::kCaptionAttention, kBoxYesNo | kBoxIconInformation) !=
+            kIdYes)
+            return RunOutcome::Stopped;
+        g.ui.AddLog(msg::Creating(g.Quill));
         if (!CreateFolder(g.Quill)) {
-            g.ui.AddLog(Format("Ошибка создания %s", {g.Quill}));
+            g.ui.AddLog(msg::CreateFolderFailed(g.Quill));
             return RunOutcome::Stopped;
         }
     }
-    g.ui.AddLog("Начинаем работу... Потребуется некоторое время...");
+    g.ui.AddLog(msg::kStarting);
     g.env.target = g.settings.target;  // the writers make the programs for it
     if (BuildExercise(g) != RunOutcome::Finished) return RunOutcome::Stopped;
 
@@ -133,14 +131,14 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1, CodeLine code_line
     try {
         WriteRecord(MakeRecord(g), g.Quill);
     } catch (const FileError&) {
-        g.ui.AddLog(Format("ОШИБКА создания: %s", {WithDelim(g.Quill) + kRecordName}));
+        g.ui.AddLog(msg::FileNotCreated(WithDelim(g.Quill) + kRecordName));
         ++g.files_failed;
     }
 
-    const std::string code = Format("Код варианта: %d", {std::to_string(g.variant_code)});
-    g.ui.AddLog("ГОТОВО!");
+    const std::string code = msg::VariantCode(g.variant_code);
+    g.ui.AddLog(msg::kDone);
     if (code_line == CodeLine::AfterDone) g.ui.AddLog(code);
-    g.ui.AddLog(Format("Открываем окно с каталогом: %s", {g.Quill}));
+    g.ui.AddLog(msg::OpeningFolder(g.Quill));
     if (code_line == CodeLine::Last) g.ui.AddLog(code);
     if (FolderExists(g.Quill)) g.ui.OpenFolder(g.Quill);
     return RunOutcome::Finished;

@@ -1,6 +1,7 @@
 #include "settings_file.h"
 
 #include "base/files.h"
+#include "base/messages.h"
 #include "core/input_text.h"
 #include "core/variant_code.h"
 #include "writers/sink.h"
@@ -26,8 +27,7 @@ void CheckText(std::string_view text) {
     const size_t nul = text.find('\0');
     if (nul == std::string_view::npos) return;
     const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
-    throw SettingsFileError("The settings file holds a NUL byte on line " + std::to_string(line) +
-                            ": it is not a text file.");
+    throw SettingsFileError(msg::SettingsNulByte(line));
 }
 
 std::string TrimRight(std::string_view text) {
@@ -214,7 +214,7 @@ void ApplySettings(const IniFile& ini, Settings& settings) {
     if (const auto value = ini.Get(kSettingsSection, "Seed"); value && !Trim(*value).empty()) {
         seed = ParseVariantCode(*value);
         if (!seed)
-            throw SettingsFileError("Seed=" + *value + ": a variant code is a number of up to 18 digits, or empty for a new code each run.");
+            throw SettingsFileError(msg::SettingsBadSeed(*value));
     }
     const auto list = [&](const char* key, Lines& lines) {
         lines = ParseCommaText(ini.Get(kSettingsSection, key).value_or(CommaText(lines)));

@@ -3,6 +3,7 @@
 #include "core/chains.h"
 #include "core/decoys.h"
 #include "base/files.h"
+#include "base/messages.h"
 #include "core/task_text.h"
 #include "core/tree.h"
 #include "writers/picture.h"
@@ -17,7 +18,7 @@ void LogFolders(Generator& g) {
     std::string text;
     for (size_t i = 0; i < g.SLDirs.size(); ++i) text += (i ? "\r\n" : "") + g.SLDirs[i];
     g.ui.AddLog(Trim(text));
-    g.ui.AddLog(Format("Получили путей: %d", {std::to_string(g.SLDirs.size())}));
+    g.ui.AddLog(msg::FoldersFound(g.SLDirs.size()));
 }
 
 }  // namespace
@@ -27,20 +28,20 @@ bool DoDirs(Generator& g) {
     g.SLDirs.clear();
     g.made.clear();
     if (FolderExists(g.Quill)) {
-        if (g.ui.AskBox(Format("Удалить со всем содержимым каталог: %s", {g.Quill}), "Внимание!",
+        if (g.ui.AskBox(msg::AskDeleteWithContents(g.Quill), msg::kCaptionAttentionBang,
                         kBoxYesNo | kBoxIconQuestion) != kIdYes)
             return false;
-        g.ui.AddLog(Format("Удаляем %s", {g.Quill}));
+        g.ui.AddLog(msg::Deleting(g.Quill));
         DeleteDirectory(g.Quill);
     }
-    g.ui.AddLog(Format("Создаём %s", {g.Quill}));
+    g.ui.AddLog(msg::Creating(g.Quill));
     if (!CreateFolder(g.Quill)) {
-        g.ui.AddLog(Format("Ошибка создания %s", {g.Quill}));
+        g.ui.AddLog(msg::CreateFolderFailed(g.Quill));
         return false;
     }
     const int width = g.settings.count_sub_dir.value();
     const int depth = g.settings.count_sub_level.value();
-    g.ui.AddLog(Format("Создаем дерево в %s", {g.Quill}));
+    g.ui.AddLog(msg::BuildingTree(g.Quill));
     MakeTree(g, g.Quill, width, width, depth);
     LogFolders(g);
     return !g.SLDirs.empty();
@@ -51,10 +52,10 @@ bool ReadDir(Generator& g) {
     g.SLDirs.clear();
     g.made.clear();
     if (FolderExists(g.Quill)) {
-        g.ui.AddLog("Считываем дерево в " + g.Quill);
+        g.ui.AddLog(msg::ReadingTree(g.Quill));
         ReadTree(g, g.Quill);
     } else {
-        g.ui.AddLog(Format("Нет %s", {g.Quill}));
+        g.ui.AddLog(msg::NoSuchFolder(g.Quill));
     }
     LogFolders(g);
     return !g.SLDirs.empty();
@@ -62,7 +63,7 @@ bool ReadDir(Generator& g) {
 
 void DoFiles(Generator& g) {
     if (g.SLDirs.empty()) {
-        g.ui.ShowMessage("Нет списка путей!");
+        g.ui.ShowMessage(msg::kNoFolderList);
         return;
     }
     g.env.target = g.settings.target;  // the writers make the programs for it
@@ -71,9 +72,8 @@ void DoFiles(Generator& g) {
     g.SLTextBegin.clear();
     g.SLAnswer.clear();
     const ChainCounts chains = HidePhrases(g, Caller::StepPage);
-    g.ui.AddLog(Format("Спрятано фраз: %d, создано файлов: %d",
-                       {std::to_string(chains.phrases), std::to_string(chains.written)}));
-    if (chains.failed > 0) g.ui.AddLog(Format("Ошибок создания файла: %d", {std::to_string(chains.failed)}));
+    g.ui.AddLog(msg::PhrasesHidden(chains.phrases, chains.written));
+    if (chains.failed > 0) g.ui.AddLog(msg::FilesFailed(chains.failed));
     if (g.ui.StopRequested()) return;
     SaveTaskText(g.Quill, g.SLTextBegin);
     SaveTaskProgram(g.Quill, g.SLTextBegin, g.env);

@@ -1,6 +1,7 @@
 #include "tree.h"
 
 #include "base/files.h"
+#include "base/messages.h"
 
 namespace quill {
 
@@ -45,10 +46,9 @@ bool TreeSizeAllowed(Generator& g) {
     const int width = g.settings.count_sub_dir.value();
     const int depth = g.settings.count_sub_level.value();
     if (MostFolders(width, depth) <= kMostFolders) return true;
-    const std::string why = Format("Слишком большое дерево: ширина %d и глубина %d дают больше %d папок.",
-                                   {std::to_string(width), std::to_string(depth), std::to_string(kMostFolders)});
+    const std::string why = msg::TreeTooLarge(width, depth, kMostFolders);
     g.ui.AddLog(why);
-    g.ui.ShowMessage(why + "\r\nУменьшите ширину или глубину.");
+    g.ui.ShowMessage(why + "\r\n" + std::string(msg::kMakeTreeSmaller));
     return false;
 }
 
@@ -102,18 +102,18 @@ void ReadTree(Generator& g, const std::string& path) {
 bool CheckPaths(Generator& g) {
     g.StartDir = Trim(g.settings.start_dir);
     if (!FolderExists(g.StartDir)) {
-        g.ui.AddLog(Format("Путь %s не существует.", {g.StartDir}));
+        g.ui.AddLog(msg::PathMissing(g.StartDir));
         return false;
     }
     const std::string name = Trim(g.settings.quill_name);
     g.Quill = name;
     if (name.empty()) {
-        g.ui.AddLog("Не задано название каталога.");
+        g.ui.AddLog(msg::kNoFolderName);
         return false;
     }
     g.Quill = WithDelim(g.StartDir) + name;
     if (!IsPlainName(name) || IsForbiddenFolder(g.Quill)) {
-        g.ui.AddLog(Format("Недопустимый каталог: %s", {g.Quill}));
+        g.ui.AddLog(msg::ForbiddenFolder(g.Quill));
         return false;
     }
     return true;

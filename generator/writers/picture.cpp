@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include "base/messages.h"
 #include "base/text.h"
 #include "writers/image/encoders.h"
 #include "writers/image/text_draw.h"
@@ -415,7 +416,7 @@ void SavePicture(const FragmentRequest& request, WriterEnv& env) {
         file.Discard();
         throw;
     }
-    if (!whole && env.ui) env.ui->AddLog("ОШИБКА: текст не поместился на картинке: " + request.FileName);
+    if (!whole && env.ui) env.ui->AddLog(msg::PictureTextCut(request.FileName));
 }
 
 }  // namespace quill

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/files.h"
+#include "base/messages.h"
 #include "writers/code_page.h"
 #include "writers/packed.h"
 #include "writers/pe/pe_resources.h"
@@ -59,7 +60,7 @@ std::string LinuxTextBytes(std::string_view text) {
 namespace {
 
 #if !QUILL_CARRIES_LINUX_VIEWERS
-[[noreturn]] void RefuseLinuxProgram() { throw FileError("This build carries no programs for Linux."); }
+[[noreturn]] void RefuseLinuxProgram() { throw FileError(std::string(msg::kNoLinuxPrograms)); }
 #endif
 
 // The bytes of a Windows program with `texts` planted as resources; false
@@ -121,7 +122,7 @@ void MakeExecutable(const std::string& path) {
                                  perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
                                      perms::others_exec,
                                  error);
-    if (error) throw FileError("Cannot make file \"" + path + "\" executable. " + error.message());
+    if (error) throw FileError(msg::CannotMakeExecutable(path, msg::SystemReason(error.value())));
 }
 #endif
 
@@ -142,7 +143,7 @@ void WriteCarrier(std::string_view image, const std::string& path, const std::ve
 #endif
         if (!planted) {
             // A failed commit leaves no program behind.
-            if (env.ui) env.ui->AddLog("Ошибка: " + path);
+            if (env.ui) env.ui->AddLog(msg::ProgramNotMade(path));
             return;
         }
     }

@@ -96,7 +96,7 @@ TEST(Cli, QuestionIsAskedOnATerminalAndAnsweredNoOtherwise) {
 
     const Result asked = Cli({"--seed", "3", dir / "new"}, "да\n", true);
     EXPECT_EQ(asked.status, 0) << asked.err;
-    EXPECT_NE(asked.err.find("Попытаться создать? [y/N]"), std::string::npos);
+    EXPECT_NE(asked.err.find("Попытаться создать? [да/Нет]"), std::string::npos);
     EXPECT_TRUE(FolderExists(dir / "new"));
 }
 
@@ -164,7 +164,7 @@ TEST(Cli, SettingsFileSetsTheRun) {
     r = Cli({"--yes", "--settings", dir / "bad.ini", dir / "ex3"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "quillgen-cli: " + dir / "bad.ini" +
-                         ": The settings file holds a NUL byte on line 2: it is not a text file.\n");
+                         ": В файле настроек нулевой байт в строке 2: это не текстовый файл.\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(Exists(dir / "ex3"));
 }
@@ -180,7 +180,7 @@ TEST(Cli, UnreadableInputFilesStopWithOneLine) {
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(SplitLines(r.err).size(), 1u) << r.err;
             EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
-            EXPECT_NE(r.err.find(file == dir.path() ? "Is a directory" : "No such file"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(file == dir.path() ? "это каталог" : "нет такого файла"), std::string::npos) << r.err;
         }
     }
     EXPECT_FALSE(Exists(dir / "ex"));
@@ -228,7 +228,7 @@ TEST(Cli, TargetOptionAndSettingsKey) {
 #ifdef _WIN32
         if (c.linux_exercise) {
             EXPECT_EQ(r.status, 2);
-            EXPECT_NE(r.err.find("a Windows build carries no Linux programs"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("в сборке для Windows нет программ для Linux"), std::string::npos) << r.err;
             EXPECT_FALSE(Exists(folder));
             continue;
         }
@@ -291,7 +291,7 @@ TEST(Cli, WriteFileWritesOneFileOfAnyKnownKind) {
     EXPECT_NE(unknown.err.find(".xyz"), std::string::npos);
     const Result unwritable = Cli({"write-file", dir / "no" + kDelim + "x.txt"});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.err.find("Cannot create file"), std::string::npos);
+    EXPECT_NE(unwritable.err.find("Не удалось создать файл"), std::string::npos);
 }
 
 // --codepage decides the bytes of the texts planted into a program.

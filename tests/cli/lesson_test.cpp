@@ -68,7 +68,7 @@ TEST_F(Lesson, ARunWithoutASeedDrawsACodeThatGivesTheSameExerciseAgain) {
     WriteFileBytes(settings, "[Quill]\r\nSeed=12a\r\n");
     const Result bad = Make({});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.err.find("Seed=12a: a variant code is a number"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("Seed=12a: код варианта — это число"), std::string::npos) << bad.err;
 }
 
 TEST_F(Lesson, ReplaceAnswersTheQuestionAndYesAloneDoesNot) {

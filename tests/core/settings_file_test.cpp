@@ -194,7 +194,7 @@ TEST(SettingsFile, ANulByteIsRefusedWithTheLine) {
             ParseIni(bytes, 1251);
             ADD_FAILURE() << bytes;
         } catch (const SettingsFileError& e) {
-            EXPECT_EQ(std::string(e.what()), "The settings file holds a NUL byte on line 2: it is not a text file.");
+            EXPECT_EQ(std::string(e.what()), "В файле настроек нулевой байт в строке 2: это не текстовый файл.");
         }
     }
 }

@@ -125,7 +125,7 @@ def main():
         check(os.access(task, os.X_OK), "with its task program \"Задания\"")
         result = subprocess.run([cli, "write-file", os.path.join(scratch, "missing", "x.txt")], capture_output=True,
                                 text=True)
-        check(result.returncode == 1 and "Cannot create file" in result.stderr,
+        check(result.returncode == 1 and "Не удалось создать файл" in result.stderr,
               "and reports a file it cannot write (an exception caught): " + result.stderr.strip())
     print("All package checks passed.")
 

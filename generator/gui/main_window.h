@@ -1,4 +1,6 @@
-// The generator window: the one-click page, the step pages, the run log.
+// The generator window on Windows (Win32): the pages of window/pages.h and
+// the run log, laid out for the screen's dpi; what it does is decided by
+// window::WindowModel.
 #pragma once
 
 #include <windows.h>

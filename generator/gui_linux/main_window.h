@@ -1,6 +1,6 @@
-// The generator window for Linux desktops (GTK 3): the one-click page, the
-// step pages, the run log. The same window as quillgen.exe, built on GTK's C
-// API; the core runs on a worker thread and reaches the window through RunUi.
+// The generator window for Linux desktops (GTK 3, through its C API): the
+// pages of window/pages.h in grids and the run log, the same window as
+// quillgen.exe; what it does is decided by window::WindowModel.
 #pragma once
 
 namespace quill::gtkgui {

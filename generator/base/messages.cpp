@@ -336,4 +336,9 @@ std::string NoLinuxTarget(bool from_command_line) {
            (from_command_line ? "" : " или укажите --target windows");
 }
 
+std::string BadVariantCode(std::string_view typed) {
+    return "Код варианта — число (до 18 цифр), или пусто для нового кода: " + Shown(typed);
+}
+std::string WorkNotStarted(std::string_view reason) { return "Не удалось начать работу: " + std::string(reason); }
+
 }  // namespace quill::msg

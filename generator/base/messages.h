@@ -16,6 +16,7 @@
 //   Replace                      the next group's exercise in the same folder
 //   Answers                      the printable key
 //   Command line                 quillgen-cli's usage and its errors
+//   The windows                  what only the generator's windows say
 #pragma once
 
 #include <cstdint>
@@ -205,5 +206,12 @@ std::string FileNotWritten(std::string_view path);
 std::string AnswersInsideExercise(std::string_view answers);
 // --target linux (or Target=linux in a settings file) given to a Windows build.
 std::string NoLinuxTarget(bool from_command_line);
+
+// ---- The windows ----------------------------------------------------------------
+
+// The application's title: the caption of the windows' notices and error boxes.
+inline constexpr std::string_view kWindowTitle = "QuillSimple";
+std::string BadVariantCode(std::string_view typed);   // "Код варианта — число …: …"
+std::string WorkNotStarted(std::string_view reason);  // "Не удалось начать работу: …"
 
 }  // namespace quill::msg

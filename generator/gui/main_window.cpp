@@ -270,7 +270,7 @@ void MainWindow::CreateControls() {
         controls_[item] = button;
     }
 
-    mLog_.Create({hwnd_, ids::Of(Item::Log), window::kLogStart, {}, font, true, true, true, true});
+    mLog_.Create({hwnd_, ids::Of(Item::Log), std::string(msg::kLogStart), {}, font, true, true, true, true});
     controls_[Item::Log] = &mLog_;
 
     // The one switch to the hidden pages: an item of the window's system menu.
@@ -436,7 +436,7 @@ int MainWindow::Ask(const std::string& text, const std::string& caption, int fla
 }
 
 void MainWindow::ShowError(const std::string& text) {
-    MessageBoxW(hwnd_, Widen(text).c_str(), Widen(window::kTitle).c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxW(hwnd_, Widen(text).c_str(), Widen(msg::kWindowTitle).c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

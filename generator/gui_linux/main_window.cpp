@@ -63,7 +63,7 @@ public:
     }
     void AppendLog(const std::string& text) override;
     void ShowError(const std::string& text) override {
-        ShowErrorBox(GTK_WINDOW(window_), window::kTitle, text);
+        ShowErrorBox(GTK_WINDOW(window_), std::string(msg::kWindowTitle), text);
         TakeFocusBack();
     }
     void SelectPage(Page page) override { gtk_notebook_set_current_page(pages_, static_cast<int>(page)); }
@@ -244,7 +244,7 @@ GtkWidget* MainWindow::CreateLog() {
     gtk_text_view_set_wrap_mode(mLog_, GTK_WRAP_CHAR);  // a long line of dots fills the width
     gtk_text_view_set_left_margin(mLog_, 4);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_ALWAYS);
-    SetTextOf(mLog_, window::kLogStart);
+    SetTextOf(mLog_, std::string(msg::kLogStart));
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(mLog_);
     GtkTextIter end;
     gtk_text_buffer_get_end_iter(buffer, &end);

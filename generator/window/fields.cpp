@@ -1,5 +1,6 @@
 #include "fields.h"
 
+#include "base/messages.h"
 #include "core/variant_code.h"
 
 namespace quill::window {
@@ -32,7 +33,7 @@ bool ReadControls(const Controls& controls, Settings& settings, std::string& err
             } else if (const auto parsed = ParseVariantCode(code)) {
                 read.*b.code = parsed;
             } else {
-                error = "Код варианта — число (до 18 цифр), или пусто для нового кода: " + code;
+                error = msg::BadVariantCode(code);
                 return false;
             }
         }

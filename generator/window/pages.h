@@ -8,7 +8,7 @@
 //   Binding, Action         the setting it shows, the work it starts
 //   PageItem, PageItems     the table, in the order Tab visits it
 //   FileChoice              the file dialogs the window shows
-//   kTitle, kCaption, ...   the window's own texts and sizes
+//   kCaption, ...           the window's own texts and sizes (its messages: base/messages.h)
 #pragma once
 
 #include "core/settings.h"
@@ -121,9 +121,7 @@ extern const FileChoice kLoadSettingsChoice;
 extern const FileChoice kSaveAnswersChoice;
 
 // The window's own texts and sizes (pixels at 96 dpi).
-inline constexpr const char* kTitle = "QuillSimple";  // the application's title: caption of its notices
 inline constexpr const char* kCaption = "Quill";
-inline constexpr const char* kLogStart = "Лог...";
 inline constexpr const char* kStepPagesMenuItem = "Пошаговые страницы и файл настроек";
 inline constexpr const char* kBrowseTitle = "Укажите путь для создания каталога с задиниями:";
 inline constexpr int kClientWidth = 741, kClientHeight = 368;

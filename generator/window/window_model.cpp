@@ -1,6 +1,7 @@
 #include "window_model.h"
 
 #include "base/files.h"
+#include "base/messages.h"
 #include "core/settings_file.h"
 
 #include <exception>
@@ -99,7 +100,7 @@ void WindowModel::Start(Work work) {
         });
     } catch (const std::system_error& e) {
         EndWork();
-        view_.ShowError(std::string("Не удалось начать работу: ") + e.what());
+        view_.ShowError(msg::WorkNotStarted(e.what()));
     }
 }
 
@@ -170,7 +171,7 @@ void WindowModel::LoadSettings() {
         const std::string encoding = LoadSettingsFile(*path, g_.settings);
         // As the command line does: a file read in another encoding says so.
         if (encoding != "UTF-8")
-            view_.AppendLog(line_break_ + Format("Файл настроек прочитан в кодировке %s: %s", {encoding, *path}));
+            view_.AppendLog(line_break_ + msg::SettingsEncoding(encoding, *path));
     } catch (const std::exception& e) {
         view_.ShowError(e.what());
         return;

@@ -8,6 +8,7 @@
 //   WindowModel   the window's decisions, fed by the toolkit's events
 #pragma once
 
+#include "base/messages.h"
 #include "core/generator.h"
 #include "window/fields.h"
 #include "window/pages.h"
@@ -24,7 +25,7 @@ class WindowView : public Controls {
 public:
     // On the window's thread.
     virtual void AppendLog(const std::string& text) = 0;
-    // A modal error box with the caption kTitle.
+    // A modal error box with the caption msg::kWindowTitle.
     virtual void ShowError(const std::string& text) = 0;
     virtual void SelectPage(Page page) = 0;
     // Shows or hides the tabs of the step pages and the settings buttons
@@ -102,7 +103,7 @@ public:
 private:
     class Ui final : public QueuedUi {
     public:
-        explicit Ui(WindowView& view) : QueuedUi(kTitle), view_(view) {}
+        explicit Ui(WindowView& view) : QueuedUi(std::string(msg::kWindowTitle)), view_(view) {}
 
     private:
         void Wake() override { view_.WakeForLog(); }

@@ -27,7 +27,7 @@ public:
     std::map<Item, std::string> texts;
     std::map<Item, int> numbers;
     std::map<Item, bool> checks, enabled;
-    std::string log = kLogStart;
+    std::string log = std::string(msg::kLogStart);
     std::vector<std::string> errors;
     std::vector<Page> selected;
     bool step_pages = false;

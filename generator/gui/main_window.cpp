@@ -2,6 +2,7 @@
 
 #include "control_ids.h"
 #include "dialogs.h"
+#include "keyboard.h"
 #include "page_controls.h"
 #include "wingui.h"
 
@@ -51,13 +52,9 @@ public:
     bool Create(HINSTANCE instance);
     HWND hwnd() const { return hwnd_; }
 
-    // The keyboard as in a dialog box (Tab, Shift+Tab, Enter, Esc), for a
-    // message about to be dispatched; true when it used the message.
-    bool TranslateKey(const MSG& msg);
-    // Notes which control has the focus after each message: it gets the
-    // focus back when the window is active again, and a focused push button
-    // is drawn as the default button.
-    void TrackFocus();
+    // The keyboard as in a dialog box (keyboard.h), around each message.
+    bool TranslateKey(const MSG& msg) { return keyboard_.TranslateKey(msg); }
+    void TrackFocus() { keyboard_.TrackFocus(); }
 
     // window::WindowView
     std::string Text(Item item) const override { return Of(item).Text(); }
@@ -98,12 +95,8 @@ private:
     void Layout();
     void OnDpiChanged(UINT dpi, const RECT& suggested);
 
-    // Tab stops in the order Tab visits them; hidden and disabled ones are
-    // skipped, so one list serves every page.
+    // Tab stops in the order Tab visits them, on every page.
     std::vector<HWND> TabOrder() const;
-    // Gives the focus back to the control that had it, or to the first tab
-    // stop of the page when that one is hidden or disabled now.
-    void RestoreFocus();
     // The button Enter presses when no push button has the focus.
     HWND DefaultButton() const { return Of(Item::Simple).hwnd; }
 
@@ -120,11 +113,7 @@ private:
 
     HWND hwnd_ = nullptr;
     UINT dpi_ = 96;
-    HWND focus_ = nullptr;   // the control that had the focus last
-    HWND framed_ = nullptr;  // the button drawn as the default one
-    // When work disabled the focused button: that button, and where the
-    // focus went; the focus goes back to the button when work ends.
-    HWND focusBeforeWork_ = nullptr, focusDuringWork_ = nullptr;
+    DialogKeyboard keyboard_{[this] { return TabOrder(); }, [this] { return DefaultButton(); }};
 
     Font tahoma8_{L"Tahoma", 8};
     Font tahoma10_{L"Tahoma", 10};  // the path box
@@ -195,12 +184,12 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             // Active again (after a message box, a dialog, Alt+Tab or a
             // restore): the focus goes back where it was, not to the window.
             if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
-                RestoreFocus();
+                keyboard_.RestoreFocus();
                 return 0;
             }
             break;
         case WM_SETFOCUS:
-            RestoreFocus();
+            keyboard_.RestoreFocus();
             return 0;
         case WM_APP_LOG: {
             const DWORD since = GetTickCount() - lastDrain_;
@@ -281,8 +270,7 @@ void MainWindow::CreateControls() {
     Layout();
     model_.Show();
     ShowSelectedPage();
-    focus_ = Of(Item::Dir1).hwnd;  // the path is what a teacher types first
-    framed_ = DefaultButton();
+    keyboard_.Start(hwnd_, Of(Item::Dir1).hwnd);  // the path is what a teacher types first
 }
 
 void MainWindow::CreatePageItems() {
@@ -339,46 +327,6 @@ std::vector<HWND> MainWindow::TabOrder() const {
     return order;
 }
 
-bool MainWindow::TranslateKey(const MSG& msg) {
-    const WPARAM key = KeyDownFor(hwnd_, msg);
-    if (key != VK_ESCAPE && key != VK_TAB && key != VK_RETURN) return false;
-    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;  // Ctrl+Tab: a tab in a list
-    HWND focus = GetFocus();
-    switch (key) {
-        case VK_ESCAPE:
-            return true;  // closes nothing, loses nothing
-        case VK_TAB:
-            if (HWND next = NextTabStop(TabOrder(), focus, GetKeyState(VK_SHIFT) < 0)) FocusByKeyboard(next);
-            return true;
-        default: {  // VK_RETURN
-            if (IsMultiLineEdit(focus)) return false;  // a new line in a list
-            HWND button = IsPushButton(focus) ? focus : DefaultButton();
-            if (IsWindowVisible(button) && IsWindowEnabled(button)) PressButton(button);
-            return true;
-        }
-    }
-}
-
-void MainWindow::TrackFocus() {
-    HWND focus = GetFocus();
-    if (!focus || focus == focus_ || !IsChild(hwnd_, focus)) return;
-    focus_ = focus;
-    // As in a dialog: a focused push button is the one Enter presses, and
-    // shows it; elsewhere the run button does.
-    HWND framed = IsPushButton(focus) ? focus : DefaultButton();
-    if (framed == framed_) return;
-    SendMessageW(framed_, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    SendMessageW(framed, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-    framed_ = framed;
-}
-
-void MainWindow::RestoreFocus() {
-    HWND target = focus_;
-    if (!target || !IsWindowVisible(target) || !IsWindowEnabled(target)) target = NextTabStop(TabOrder(), target, false);
-    if (target) SetFocus(target);
-    TrackFocus();
-}
-
 void MainWindow::ShowStepPages(bool shown) {
     pageControl_.RemoveTabsFrom(1);
     if (shown) {
@@ -398,12 +346,7 @@ void MainWindow::ShowSelectedPage() {
     const LPARAM tag = selected >= 0 ? pageControl_.TagOf(selected) : LPARAM{ids::kPageSimple};
     for (int p = 0; p < window::kPageCount; ++p) pages_[p].SetVisible(tag == ids::kPageSimple + p);
     model_.PageShown(static_cast<Page>(tag - ids::kPageSimple));
-    // The focus never stays in a page that went away.
-    HWND focus = GetFocus();
-    if (focus && IsChild(hwnd_, focus) && !IsWindowVisible(focus)) {
-        focus_ = nullptr;
-        RestoreFocus();
-    }
+    keyboard_.PageGone();  // the focus never stays in a page that went away
 }
 
 void MainWindow::DrainQueue() {
@@ -413,20 +356,9 @@ void MainWindow::DrainQueue() {
 }
 
 void MainWindow::SetWorking(bool working) {
-    const HWND focused = focus_;
-    for (Item item : window::WorkItems()) Of(item).SetEnabled(model_.IsEnabled(item));
-    if (working) {
-        // A disabled button loses the focus: the next tab stop takes it meanwhile.
-        if (focused && !IsWindowEnabled(focused)) {
-            if (GetActiveWindow() == hwnd_) RestoreFocus();
-            focusBeforeWork_ = focused;
-            focusDuringWork_ = focus_;
-        }
-        return;
-    }
-    if (focusBeforeWork_ && focus_ == focusDuringWork_) focus_ = focusBeforeWork_;  // unless the user moved on
-    focusBeforeWork_ = focusDuringWork_ = nullptr;
-    if (GetActiveWindow() == hwnd_) RestoreFocus();
+    keyboard_.AroundWork(working, [this] {
+        for (Item item : window::WorkItems()) Of(item).SetEnabled(model_.IsEnabled(item));
+    });
 }
 
 int MainWindow::Ask(const std::string& text, const std::string& caption, int flags) {

@@ -1,7 +1,8 @@
 // The generator window's pages as data: every control of the three pages,
 // with its text, the setting it shows, what pressing it does and where it
 // stands in each toolkit's layout. Both windows (Win32, GTK) make their
-// pages from this one table, so a control is added here and nowhere else.
+// pages from this one table: a new control is a name in items.h and a row
+// in pages.cpp, and nothing in either toolkit's files.
 //
 //   Kind                    what a control is (Item and Page: items.h)
 //   Box, Cell               its place on Windows and in a GTK grid

@@ -292,10 +292,27 @@ void SavePagesToPDF(std::vector<Page> pages, ByteSink& out) {
 
     std::vector<int> page_objects;
     std::vector<std::string> contents;
+    std::string images;  // the XObject dictionary's entries
+    int image_count = 0;
     for (const Page& page : pages) {
         // The canvas is in pixels from the top left corner: scale and flip once.
         std::string content = Num(kA4Width / kPageWidth) + " 0 0 " + Num(-kA4Height / kPageHeight) + " 0 " +
                               Num(kA4Height) + " cm\n";
+        for (const PlacedImage& image : page.images) {
+            if (image.columns <= 0 || image.rows <= 0 ||
+                image.rgb.size() != static_cast<std::size_t>(image.columns) * static_cast<std::size_t>(image.rows) * 3)
+                throw std::invalid_argument("a picture's bytes do not match its size");
+            const int number = pdf.AddStream("/Type /XObject /Subtype /Image /Width " + std::to_string(image.columns) +
+                                                 " /Height " + std::to_string(image.rows) +
+                                                 " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode",
+                                             Deflate(image.rgb));
+            const std::string name = "/Im" + std::to_string(++image_count);
+            images += " " + name + " " + std::to_string(number) + " 0 R";
+            // The image fills the unit square, its top row at the top: the
+            // canvas is flipped, so flip it back.
+            content += "q " + Num(image.width) + " 0 0 " + Num(-image.height) + " " + Num(image.x) + " " +
+                       Num(image.y + image.height) + " cm " + name + " Do Q\n";
+        }
         for (const PlacedRule& rule : page.rules) {
             content += Num(rule.width) + " w " + Num(rule.colour.r / 255.0) + " " + Num(rule.colour.g / 255.0) + " " +
                        Num(rule.colour.b / 255.0) + " RG " + Num(rule.x0) + " " + Num(rule.y0) + " m " +
@@ -318,7 +335,9 @@ void SavePagesToPDF(std::vector<Page> pages, ByteSink& out) {
         font_dictionary += " /F" + std::to_string(font_numbers[font]) + " " + std::to_string(number) + " 0 R";
     }
     font_dictionary += " >>";
-    const int resources = pdf.Add("<< /Font " + font_dictionary + " /ProcSet [/PDF /Text] >>");
+    const int resources =
+        pdf.Add("<< /Font " + font_dictionary +
+                (images.empty() ? " /ProcSet [/PDF /Text] >>" : " /XObject <<" + images + " >> /ProcSet [/PDF /Text /ImageC] >>"));
 
     std::string kids;
     for (std::size_t i = 0; i < pages.size(); ++i) {

@@ -35,9 +35,18 @@ struct PlacedRule {
     Rgb colour;
 };
 
+// A picture drawn on a page, scaled into its box (page pixels): rows of
+// 8-bit RGB, the top row first.
+struct PlacedImage {
+    double x = 0, y = 0, width = 0, height = 0;  // the box: left, top and size
+    int columns = 0, rows = 0;                   // the picture's pixels
+    std::string rgb;                             // rows × columns × 3 bytes
+};
+
 struct Page {
     std::vector<PlacedText> lines;
     std::vector<PlacedRule> rules;
+    std::vector<PlacedImage> images;  // drawn first, under the rules and the text
 };
 
 // The width of `text` in pixels in `font` at `size` pixels per em.
@@ -61,8 +70,9 @@ PlacedText Footer(int number, int count);
 void SaveToPDF(const Document& document, ByteSink& out);
 
 // Writes pages already laid out as a PDF, each with its footer, as SaveToPDF
-// does. The fonts of the lines must be ArialFont, ArialBoldFont or
-// TimesNewRomanFont.
+// does; each picture becomes an image of its own, deflated. The fonts of the
+// lines must be ArialFont, ArialBoldFont or TimesNewRomanFont. Throws
+// std::invalid_argument for a picture whose bytes do not match its size.
 void SavePagesToPDF(std::vector<Page> pages, ByteSink& out);
 
 }  // namespace quill::document

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace quill::document {
 namespace {
 
@@ -118,6 +120,19 @@ TEST(Footer, CentredAtTheFootOfThePage) {
         const Font& f = *footer.font;
         const double bottom = footer.baseline + f.Descent() * footer.size / f.UnitsPerEm();
         EXPECT_NEAR(bottom, kPageHeight - 10, 0.5) << expected;
+    }
+}
+
+// A picture whose bytes are not its rows of RGB pixels is refused before a
+// byte is written (the guide's pictures read back: tests/packaging/check_guide.py).
+TEST(SavePagesToPDF, RefusesAPictureWhoseBytesAreNotItsSize) {
+    for (const PlacedImage& image : {PlacedImage{0, 0, 10, 10, 2, 2, std::string(11, '\0')},
+                                     PlacedImage{0, 0, 10, 10, 0, 2, std::string()}}) {
+        Page page;
+        page.images.push_back(image);
+        MemorySink out;
+        EXPECT_THROW(SavePagesToPDF({page}, out), std::invalid_argument);
+        EXPECT_TRUE(out.bytes().empty());
     }
 }
 

@@ -9,6 +9,9 @@ set(QUILL_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 install(TARGETS quillgen quillgen-cli RUNTIME DESTINATION bin)
 install(FILES ${QUILL_PACKAGING_DIR}/quillgen.desktop DESTINATION share/applications)
+# The teacher's guide and the licences, where a distribution keeps a package's documents.
+install(FILES "${QUILL_GUIDE_PDF}" ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY.txt
+        DESTINATION share/doc/quill)
 set(quill_icon_sizes 16 24 32 48 64 128 256)
 foreach(size ${quill_icon_sizes})
   install(FILES ${QUILL_PACKAGING_DIR}/icons/${size}x${size}/apps/quillgen.png

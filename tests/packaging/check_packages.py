@@ -23,6 +23,9 @@ EXPECTED = {
     "usr/bin/quillgen": 0o755,
     "usr/bin/quillgen-cli": 0o755,
     "usr/share/applications/quillgen.desktop": 0o644,
+    "usr/share/doc/quill/LICENSE": 0o644,
+    "usr/share/doc/quill/THIRD-PARTY.txt": 0o644,
+    "usr/share/doc/quill/Руководство учителя.pdf": 0o644,
 }
 EXPECTED.update({"usr/share/icons/hicolor/%dx%d/apps/quillgen.png" % (s, s): 0o644 for s in SIZES})
 

@@ -31,6 +31,14 @@ cmake --preset windows64 >/dev/null
 cmake --build --preset windows64
 stage_done "Windows build, 64-bit"
 
+echo "== the release, made twice from the same sources and compared"
+tests/packaging/release_twice.sh
+# What the tests run is what ships: the 32-bit build's programs are the release's.
+for program in quillgen.exe quillgen-cli.exe; do
+  cmp "build/bin/windows/$program" "build/dist/windows/bin/$program"
+done
+stage_done "release, twice"
+
 source scripts/wine-env.sh
 trap wine_env_stop EXIT
 wine_env_start

@@ -2,6 +2,7 @@
 # Installs the Debian packages that building and testing Quill need, only
 # those that are missing. Safe to run again and again.
 #   scripts/install-deps.sh build   what ./run.sh needs (native build)
+#   scripts/install-deps.sh release what scripts/release.sh needs (the build's, and rpmbuild)
 #   scripts/install-deps.sh test    everything ./test.sh needs
 set -euo pipefail
 
@@ -11,6 +12,8 @@ BUILD_PACKAGES=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   libgtk-3-dev
 )
+# The .rpm is made by rpmbuild.
+RELEASE_PACKAGES=(rpm)
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev time
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
@@ -24,6 +27,7 @@ TEST_PACKAGES=(
 )
 
 packages=("${BUILD_PACKAGES[@]}")
+if [[ "${1:-build}" == release || "${1:-build}" == test ]]; then packages+=("${RELEASE_PACKAGES[@]}"); fi
 if [[ "${1:-build}" == test ]]; then packages+=("${TEST_PACKAGES[@]}"); fi
 
 SUDO=""

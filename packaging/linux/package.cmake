@@ -52,11 +52,16 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_COMPRESSION_TYPE xz)
 # The files above as CPack made them, as in the .deb: no /usr/lib/.build-id
 # links, no second stripping by rpmbuild, no debug package. Nor the
-# requirement rtld(GNU_HASH), a name of Fedora's glibc.
+# requirement rtld(GNU_HASH), a name of Fedora's glibc. The same sources
+# give the same package: its build time and its files' times are
+# SOURCE_DATE_EPOCH's (the .deb takes it by itself), its build host a name.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none
 %define __os_install_post %{nil}
 %define debug_package %{nil}
-%define __requires_exclude ^rtld.GNU_HASH.$")
+%define __requires_exclude ^rtld.GNU_HASH.$
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost quill")
 # The folders of the icon theme belong to the theme's own package.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/applications /usr/share/icons
     /usr/share/icons/hicolor)

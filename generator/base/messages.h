@@ -183,6 +183,9 @@ std::string DeleteFailedIn(std::string_view folder);
 // ---- Answers --------------------------------------------------------------------
 
 std::string AnswersSaved(std::string_view path);
+// The line of "Ответы.txt" and "Ответы.pdf" that gives the code a task
+// program shows once every phrase is found: "Код «Все фразы найдены»: NNNN".
+std::string CompletionCodeLine(std::string_view code);
 
 // ---- Command line ---------------------------------------------------------------
 

@@ -79,6 +79,7 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
     }
     // The target named on the command line wins over that of a settings file.
     if (options.target) g->settings.target = *options.target;
+    if (options.answer_check) g->settings.answer_check = true;
     if (g->settings.target == Target::Linux && !CarriesLinuxViewers()) {
         Print(err, msg::CliError(msg::NoLinuxTarget(options.target.has_value())) + "\n");
         return 2;
@@ -105,7 +106,7 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
         SaveTaskText(options.answers_dir, g->SLTextBegin);
         SaveAnswers(options.answers_dir, g->SLAnswer);
         SaveAnswerSheetFile(WithDelim(options.answers_dir) + kAnswerSheetName, g->variant_code, g->Quill,
-                            g->settings.phrases, g->SLTextBegin, TodayText());
+                            g->settings.phrases, g->SLTextBegin, TodayText(), g->settings.answer_check);
     }
     return 0;
 }

@@ -82,6 +82,8 @@ std::optional<CliOptions> ParseCommandLine(const std::vector<std::string>& args,
             options.yes = true;
         } else if (!write_file && !check && arg == "--replace") {
             options.replace = true;
+        } else if (!write_file && !check && arg == "--answer-check") {
+            options.answer_check = true;
         } else if (check && arg == "--repair") {
             options.repair = true;
         } else if (!write_file && (arg == "--phrases" || (arg == "--answers" && !check) || arg == "--settings")) {

@@ -24,6 +24,7 @@ struct CliOptions {
     std::string answers_dir;              // --answers DIR
     std::string settings_file;            // --settings FILE
     std::optional<Target> target;         // --target windows|linux (else the settings', else windows)
+    bool answer_check = false;            // --answer-check: the task program checks typed phrases
 
     // Check (folder, phrases_file, settings_file and code_page as above)
     bool repair = false;                  // --repair

@@ -1,5 +1,6 @@
 #include "answer_key.h"
 
+#include "base/answer_check.h"
 #include "base/messages.h"
 #include "core/record.h"
 #include "core/replay.h"
@@ -31,6 +32,29 @@ Lines ChainPhrases(const Lines& phrases) {
     return chains;
 }
 
+namespace {
+
+std::vector<std::string> Normalised(const Lines& phrases) {
+    std::vector<std::string> out;
+    for (const std::string& phrase : ChainPhrases(phrases)) out.push_back(NormalisePhrase(phrase));
+    return out;
+}
+
+}  // namespace
+
+std::string TaskAnswerKey(const Generator& g) {
+    if (!g.settings.answer_check) return "";
+    return AnswerKeyText(MakeAnswerKey(g.variant_code, ChainPhrases(g.settings.phrases)));
+}
+
+std::string CompletionCodeOf(std::uint64_t code, const Lines& phrases) {
+    return CompletionCode(code, Normalised(phrases));
+}
+
+std::string CompletionCodeLine(std::uint64_t code, const Lines& phrases) {
+    return msg::CompletionCodeLine(CompletionCodeOf(code, phrases));
+}
+
 std::string TodayText() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -45,9 +69,11 @@ std::string TodayText() {
 }
 
 void SaveAnswerSheetFile(const std::string& path, std::uint64_t code, const std::string& folder,
-                         const Lines& phrases, const Lines& first_files, const std::string& date) {
+                         const Lines& phrases, const Lines& first_files, const std::string& date,
+                         bool answer_check) {
     document::AnswerSheet sheet;
     sheet.code = code;
+    if (answer_check) sheet.completion_line = CompletionCodeLine(code, phrases);
     sheet.folder = folder;
     sheet.date = date;
     const Lines chains = ChainPhrases(phrases);
@@ -66,7 +92,8 @@ bool SaveAnswerSheetOfFolder(RunUi& ui, const std::string& folder, const Lines& 
             return false;
         }
         const ReplayResult replay = ReplayExercise(*record, phrases, {});
-        SaveAnswerSheetFile(path, record->code, record->folder, phrases, replay.first_files, TodayText());
+        SaveAnswerSheetFile(path, record->code, record->folder, phrases, replay.first_files, TodayText(),
+                            record->answer_check);
     } catch (const RecordError& e) {
         ui.AddLog(e.what());
         return false;

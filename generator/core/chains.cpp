@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "base/messages.h"
+#include "core/answer_key.h"
 #include "core/target_paths.h"
 #include "writers/dispatch.h"
 
@@ -156,6 +157,9 @@ ChainCounts HidePhrases(Generator& g, Caller caller) {
         g.SLAnswer.emplace_back();
         g.SLTextBegin.push_back(paths[0]);
     }
+    // The code a finished pupil's task program shows heads the answer lines.
+    if (g.settings.answer_check && !g.SLTextBegin.empty())
+        g.SLAnswer.insert(g.SLAnswer.begin(), {CompletionCodeLine(g.variant_code, g.settings.phrases), ""});
     return counts;
 }
 

@@ -54,7 +54,8 @@ void LogFileNamesToUse(Generator& g);
 
 // Runs the pass over g.settings.phrases: cuts, plans, names and writes every
 // chain, filling g.SLTextBegin and g.SLAnswer (the caller empties them
-// first). g.SLDirs must hold at least one folder. Log lines as `caller` has
+// first); when the task program checks answers, SLAnswer begins with the
+// completion code's line and an empty line. g.SLDirs must hold at least one folder. Log lines as `caller` has
 // them. Writer errors (FileError) pass on. Ends early, between two files,
 // when g.ui.StopRequested().
 ChainCounts HidePhrases(Generator& g, Caller caller);

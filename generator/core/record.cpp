@@ -79,6 +79,7 @@ std::string RecordText(const ExerciseRecord& r) {
     text += "dirnames " + CommaText(r.dir_names) + "\n";
     text += "filenames " + CommaText(r.file_names) + "\n";
     text += "phrases " + Hex8(r.phrases_crc) + "\n";
+    if (r.answer_check) text += "answercheck 1\n";
     for (const RecordEntry& e : r.entries) {
         if (e.folder)
             text += "dir " + e.path + "\n";
@@ -99,6 +100,7 @@ ExerciseRecord ParseRecord(std::string_view text) {
     std::set<std::string> folders, paths;
     const std::set<std::string> settings_keys = {"code",  "folder", "target",   "codepage",  "credit",
                                                  "width", "depth",  "dirnames", "filenames", "phrases"};
+    const std::set<std::string> optional_keys = {"answercheck"};
     for (size_t i = 1; i < lines.size(); ++i) {
         const size_t n = i + 1;
         const std::string& line = lines[i];
@@ -128,7 +130,7 @@ ExerciseRecord ParseRecord(std::string_view text) {
             r.entries.push_back(std::move(e));
             continue;
         }
-        if (!settings_keys.count(key)) Fail(n, msg::RecordUnknownKey(key));
+        if (!settings_keys.count(key) && !optional_keys.count(key)) Fail(n, msg::RecordUnknownKey(key));
         if (!r.entries.empty()) Fail(n, msg::RecordKeyAfterEntries(key));
         if (!seen_keys.insert(key).second) Fail(n, msg::RecordKeyTwice(key));
         if (key == "code") {
@@ -153,6 +155,9 @@ ExerciseRecord ParseRecord(std::string_view text) {
         } else if (key == "phrases") {
             if (value.size() != 8 || !ParseWhole(value, r.phrases_crc, 16))
                 Fail(n, msg::RecordBadChecksum(value));
+        } else if (key == "answercheck") {
+            if (value != "0" && value != "1") Fail(n, msg::RecordBadValue(key, value));
+            r.answer_check = value == "1";
         }
     }
     for (const std::string& key : settings_keys)
@@ -244,6 +249,7 @@ ExerciseRecord MakeRecord(const Generator& g) {
     r.dir_names = g.settings.dir_names;
     r.file_names = g.settings.file_names;
     r.phrases_crc = PhrasesCrc32(g.settings.phrases);
+    r.answer_check = g.settings.answer_check;
     if (std::optional<std::vector<RecordEntry>> made = MadeEntries(g)) {
         r.entries = std::move(*made);
         return r;

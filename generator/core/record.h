@@ -53,6 +53,7 @@ struct ExerciseRecord {
     int width = 0, depth = 0;       // CountSubDir, CountSubLevel
     Lines dir_names, file_names;    // the name lists
     std::uint32_t phrases_crc = 0;  // PhrasesCrc32 of the phrase list
+    bool answer_check = false;      // the task program checks typed phrases
     std::vector<RecordEntry> entries;  // folders and files, sorted by path
 
     // The entry of `path`, or null.
@@ -61,10 +62,13 @@ struct ExerciseRecord {
 
 // The text of a record: "quill-exercise 1", then one "key value" line per
 // setting, then "dir PATH" and "file SIZE CRC PATH" lines, each ending in LF.
+// "answercheck 1" stands only when the task program checks phrases, so the
+// record of an exercise without it is what it always was.
 std::string RecordText(const ExerciseRecord& record);
 
 // Reads a record's text. Throws RecordError, naming the line, for anything
-// else: another first line, an unknown, repeated or missing key, a number
+// else: another first line, an unknown, repeated or missing key (only
+// "answercheck" may be missing: off, as records written before it), a number
 // that is not one, an entry path that is absolute, empty, holds "." or ".."
 // components, a backslash or a control character, or appears twice, or a
 // file whose folder the record does not list.

@@ -83,6 +83,7 @@ ReplayResult ReplayExercise(const ExerciseRecord& record, const Lines& phrases, 
     g.settings.phrases = phrases;
     g.settings.count_sub_dir.Set(record.width);
     g.settings.count_sub_level.Set(record.depth);
+    g.settings.answer_check = record.answer_check;
     g.env.code_page = record.code_page;
     g.settings.target = record.target == "linux" ? Target::Linux : Target::Windows;
     g.env.target = g.settings.target;

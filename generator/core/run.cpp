@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include "core/answer_key.h"
 #include "core/chains.h"
 #include "core/decoys.h"
 #include "base/errors.h"
@@ -87,7 +88,7 @@ RunOutcome BuildExercise(Generator& g) {
     g.ui.AddLog(msg::PhrasesHidden(chains.phrases, chains.written));
     if (chains.failed > 0) g.ui.AddLog(msg::FilesFailed(chains.failed));
     g.files_failed = chains.failed;
-    SaveTaskProgram(g.Quill, g.SLTextBegin, g.env);
+    SaveTaskProgram(g.Quill, g.SLTextBegin, g.env, TaskAnswerKey(g));
     const std::string task_program = WithDelim(g.Quill) + TaskProgramName(g.env.target);
     if (FileMade(g, task_program)) g.made.insert(LowerCase(task_program));
     else ++g.files_failed;

@@ -38,6 +38,7 @@ struct Settings {
     std::string quill_name = "QuillTest";   // eQuill: folder name of the step pages
     Target target = Target::Windows;        // the system the exercise is made for
     std::optional<std::uint64_t> seed;      // "Код варианта": none = a new code each run
+    bool answer_check = false;              // the task program checks typed phrases
 
     static Lines DefaultDirNames();
     static Lines DefaultFileNames();

@@ -207,6 +207,7 @@ void StoreSettings(IniFile& ini, const Settings& settings) {
     ini.Set(kSettingsSection, "Text", CommaText(settings.phrases));
     ini.Set(kSettingsSection, "Target", TargetName(settings.target));
     ini.Set(kSettingsSection, "Seed", settings.seed ? std::to_string(*settings.seed) : std::string());
+    ini.Set(kSettingsSection, "AnswerCheck", settings.answer_check ? "1" : "0");
 }
 
 void ApplySettings(const IniFile& ini, Settings& settings) {
@@ -236,6 +237,8 @@ void ApplySettings(const IniFile& ini, Settings& settings) {
     if (const auto value = ini.Get(kSettingsSection, "Target"))
         if (const auto target = ParseTarget(*value)) settings.target = *target;
     settings.seed = seed;
+    if (const auto value = ini.Get(kSettingsSection, "AnswerCheck"))
+        if (const auto on = ParseIniInteger(*value)) settings.answer_check = *on != 0;
 }
 
 void SaveSettingsFile(const std::string& path, const Settings& settings, unsigned code_page) {

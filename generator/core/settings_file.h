@@ -91,14 +91,16 @@ std::optional<Target> ParseTarget(std::string_view value);
 
 // Writes the keys of the section "Quill" from `settings`, in the order
 // DirName, FileName, StartDir, Quill, CountSubDir, CountSubLevel, Text,
-// Target, Seed (the variant code; empty for a new code each run).
+// Target, Seed (the variant code; empty for a new code each run),
+// AnswerCheck ("1" or "0").
 void StoreSettings(IniFile& ini, const Settings& settings);
 
 // Sets `settings` from the section "Quill", key by key in the same order; a
 // missing key keeps the current value (a list goes through its own comma
 // text), an unreadable number or target keeps the current one, and numbers
 // are clipped to their limits. Dir1 and the decoy count are not touched. Seed
-// missing or empty means a new code each run. Throws SettingsFileError, before
+// missing or empty means a new code each run. AnswerCheck is on for a
+// number other than 0, off for 0; missing or unreadable, it stays. Throws SettingsFileError, before
 // anything is set, when Seed is not a variant code (ParseVariantCode).
 void ApplySettings(const IniFile& ini, Settings& settings);
 

@@ -1,5 +1,6 @@
 #include "steps.h"
 
+#include "core/answer_key.h"
 #include "core/chains.h"
 #include "core/decoys.h"
 #include "base/files.h"
@@ -76,7 +77,7 @@ void DoFiles(Generator& g) {
     if (chains.failed > 0) g.ui.AddLog(msg::FilesFailed(chains.failed));
     if (g.ui.StopRequested()) return;
     SaveTaskText(g.Quill, g.SLTextBegin);
-    SaveTaskProgram(g.Quill, g.SLTextBegin, g.env);
+    SaveTaskProgram(g.Quill, g.SLTextBegin, g.env, TaskAnswerKey(g));
     SaveAnswers(g.Quill, g.SLAnswer);
     g.settings.count_blank.Set(3 * chains.written);
 }

@@ -1,5 +1,6 @@
 #include "program_file.h"
 
+#include "base/answer_check.h"
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/messages.h"
@@ -174,15 +175,18 @@ void WriteProgramFile(std::string_view chainlink, const FragmentRequest& request
     WriteCarrier(chainlink, request.FileName, texts, env);
 }
 
-void SaveTaskProgram(const std::string& folder, const Lines& first_files, WriterEnv& env) {
-    WriteTaskProgram(ViewerImage(TaskImage(), LinuxTaskImage(), env), folder, first_files, env);
+void SaveTaskProgram(const std::string& folder, const Lines& first_files, WriterEnv& env,
+                     std::string_view answer_key) {
+    WriteTaskProgram(ViewerImage(TaskImage(), LinuxTaskImage(), env), folder, first_files, env, answer_key);
 }
 
-void WriteTaskProgram(std::string_view task, const std::string& folder, const Lines& first_files, WriterEnv& env) {
+void WriteTaskProgram(std::string_view task, const std::string& folder, const Lines& first_files, WriterEnv& env,
+                      std::string_view answer_key) {
     std::string list;
     for (const std::string& file : first_files) list += file + "\r\n";
     std::vector<PlantedText> texts;
     if (!list.empty()) texts.push_back({"LIST", list});
+    if (!answer_key.empty()) texts.push_back({kAnswerKeyName, std::string(answer_key)});
     WriteCarrier(task, WithDelim(folder) + TaskProgramName(env.target), texts, env, FileSink::Mode::Replace);
 }
 

@@ -74,9 +74,12 @@ void WriteProgramFile(std::string_view chainlink, const FragmentRequest& request
 // Writes the task program (TaskProgramName) into `folder`, replacing it: a
 // copy of `task` for env.target with "LIST" planted, every entry of
 // `first_files` followed by CR LF; with an empty list a plain copy without
-// "LIST".
-void SaveTaskProgram(const std::string& folder, const Lines& first_files, WriterEnv& env);
+// "LIST". A non-empty `answer_key` (AnswerKeyText) is planted as "ANSWERS":
+// the program then checks typed phrases.
+void SaveTaskProgram(const std::string& folder, const Lines& first_files, WriterEnv& env,
+                     std::string_view answer_key = {});
 // The same with another image of the task viewer.
-void WriteTaskProgram(std::string_view task, const std::string& folder, const Lines& first_files, WriterEnv& env);
+void WriteTaskProgram(std::string_view task, const std::string& folder, const Lines& first_files, WriterEnv& env,
+                      std::string_view answer_key = {});
 
 }  // namespace quill

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/record.h"
 #include "base/text.h"
+#include "support/recording_ui.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,47 @@ TEST_F(Lesson, TheAnswersFolderGetsAPrintableKey) {
         EXPECT_NE(flat.find(flat_path), std::string::npos) << path << "\n" << text;
     }
 #endif
+}
+
+// An exercise whose task program checks answers, through the week: its
+// answer keys give the completion code, the record keeps the setting, and
+// check, repair and replace treat it as any other.
+TEST_F(Lesson, AnExerciseThatChecksAnswersGoesThroughTheWeek) {
+    const Lines phrases = {"Мама мыла|раму", "Кот|ловил|мышей"};
+    const std::string line = CompletionCodeLine(41, phrases);
+    ASSERT_EQ(line.rfind("Код «Все фразы найдены»: ", 0), 0u) << line;
+    const Result r = Make({"--seed", "41", "--answer-check", "--answers", dir / "ключ"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Lines answers = SplitLines(ReadFile(dir / "ключ" + kDelim + "Ответы.txt").substr(3));
+    ASSERT_GE(answers.size(), 3u);
+    EXPECT_EQ(answers[0], line);
+    EXPECT_EQ(answers[1], "");
+    EXPECT_EQ(answers[2], "1) Мама мыла|раму");
+    EXPECT_TRUE(ReadRecord(ex)->answer_check);
+    // The window's "Сохранить ответы..." prints it too, from the record.
+    test::RecordingUi ui;
+    ASSERT_TRUE(SaveAnswerSheetOfFolder(ui, ex, phrases, dir / "again.pdf"));
+#ifndef _WIN32
+    for (const std::string& pdf : {dir / "ключ" + kDelim + "Ответы.pdf", dir / "again.pdf"}) {
+        ASSERT_EQ(std::system(("pdftotext '" + pdf + "' '" + pdf + ".txt'").c_str()), 0);
+        EXPECT_NE(ReadFile(pdf + ".txt").find(line), std::string::npos) << pdf << ": " << ReadFile(pdf + ".txt");
+    }
+#endif
+
+    const std::string task = WithDelim(ex) + "Задания.exe";
+    const std::string program = ReadFile(task);
+    EXPECT_EQ(Cli({"check", ex}).status, 0);
+    RemoveFile(task);
+    const Result repaired = Cli({"check", "--repair", "--settings", settings, ex});
+    EXPECT_EQ(repaired.status, 0) << repaired.out << repaired.err;
+    EXPECT_TRUE(ReadFile(task) == program);
+
+    const Result replaced = Make({"--seed", "42", "--replace"});
+    ASSERT_EQ(replaced.status, 0) << replaced.err << replaced.out;
+    EXPECT_FALSE(ReadRecord(ex)->answer_check) << "the new exercise's own setting";
+    const Result plain = Cli({"--seed", "42", "--yes", "--settings", settings, "--answers", dir / "ключ2", dir / "другой"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(ReadFile(dir / "ключ2" + kDelim + "Ответы.txt").find("Все фразы найдены"), std::string::npos);
 }
 
 #ifndef _WIN32

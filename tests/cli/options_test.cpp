@@ -18,6 +18,8 @@ TEST(CommandLine, GoodCommandLines) {
     EXPECT_EQ(run->folder, "/tmp/ex");
     EXPECT_FALSE(run->code_page);
     EXPECT_FALSE(run->target);
+    EXPECT_FALSE(run->answer_check);
+    EXPECT_TRUE(ParseCommandLine({"--answer-check", "x"}, error)->answer_check);
     EXPECT_EQ(ParseCommandLine({"--target", "linux", "x"}, error)->target, Target::Linux);
     EXPECT_EQ(ParseCommandLine({"--target", "Windows", "x"}, error)->target, Target::Windows);
     EXPECT_EQ(ParseCommandLine({"--codepage", "1252", "x"}, error)->code_page, 1252u);
@@ -78,6 +80,7 @@ TEST(CommandLine, BadCommandLinesSayWhatIsWrong) {
         {{"--target", "astra", "x"}, "после --target нужно windows или linux, а не «astra»"},
         {{"--target"}, "после --target нужно значение"},
         {{"write-file", "a.exe", "--target", "linux"}, "неизвестный параметр --target"},
+        {{"check", "--answer-check", "ex"}, "неизвестный параметр --answer-check"},
         {{"--answers", "", "x"}, "после --answers нужен каталог, а не пустое значение"},
         {{"--phrases", "", "x"}, "после --phrases нужен файл, а не пустое значение"},
         {{"--", "a", "--"}, "указано больше одного КАТАЛОГА"},

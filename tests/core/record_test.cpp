@@ -123,6 +123,7 @@ TEST(Record, DamagedRecordsAreRefusedSayingWhy) {
         {"key after entries", head + "dir a\ncredit d\n", "стоит после списка файлов"},
         {"no value", head + "dir\n", "нет значения после «dir»"},
         {"target", "quill-exercise 1\ntarget mac\n", "недопустимое значение «mac» ключа «target»"},
+        {"answer check", head + "answercheck yes\n", "строка 12: недопустимое значение «yes» ключа «answercheck»"},
     };
     for (const Case& c : cases) {
         try {
@@ -137,6 +138,12 @@ TEST(Record, DamagedRecordsAreRefusedSayingWhy) {
     EXPECT_EQ(good.entries[1].size, 3u);
     EXPECT_EQ(good.entries[1].crc, 0xabcdu);
     EXPECT_EQ(good.dir_names, (Lines{"a", "b"}));
+    // Records written before the task program could check answers lack the key: off.
+    EXPECT_FALSE(good.answer_check);
+    const ExerciseRecord checking = ParseRecord(head + "answercheck 1\n");
+    EXPECT_TRUE(checking.answer_check);
+    EXPECT_EQ(RecordText(checking), head + "answercheck 1\n");
+    EXPECT_EQ(RecordText(good).find("answercheck"), std::string::npos) << "off: the record as it always was";
 }
 
 // The replay gives the run's bytes: the same files with the same checksums,
@@ -147,11 +154,14 @@ TEST(Record, ReplayGivesTheRunsBytesWithoutTouchingTheDisk) {
         std::uint64_t code;
         int width, depth;
         Target target;
+        bool answer_check = false;
     };
     const Case cases[] = {
         {"default", 11, 7, 4, Target::Windows},
+        {"checking answers", 12, 3, 2, Target::Windows, true},
 #ifndef _WIN32  // a Windows build makes no Linux programs
         {"Linux programs", 13, 2, 2, Target::Linux},
+        {"Linux programs checking answers", 14, 2, 2, Target::Linux, true},
 #endif
     };
     for (const Case& c : cases) {
@@ -161,9 +171,11 @@ TEST(Record, ReplayGivesTheRunsBytesWithoutTouchingTheDisk) {
         Generator g(ui, c.code);
         g.settings.count_sub_dir.Set(c.width);
         g.settings.count_sub_level.Set(c.depth);
-        g.env.target = c.target;
+        g.settings.target = c.target;
+        g.settings.answer_check = c.answer_check;
         ASSERT_EQ(RunOneClick(g, dir / "ex"), RunOutcome::Finished) << ui.Log();
         const ExerciseRecord record = *ReadRecord(dir / "ex");
+        EXPECT_EQ(record.answer_check, c.answer_check);
         const auto before = WalkFolder(dir / "ex");
 
         std::set<std::string> wanted;

@@ -82,7 +82,7 @@ TEST(SettingsFile, DefaultsAreWrittenExactlyAndReadBackUnchanged) {
     EXPECT_EQ(text.substr(0, head.size()), head);
     const std::string tail =
         ",\"Кто хочет| действовать, тот| ищет возможности|, кто не хочет — |ищет причины.\"\r\n"
-        "Target=windows\r\nSeed=\r\n\r\n";
+        "Target=windows\r\nSeed=\r\nAnswerCheck=0\r\n\r\n";
     ASSERT_GT(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 
@@ -188,6 +188,33 @@ TEST(SettingsFile, TargetKey) {
     EXPECT_EQ(back.target, Target::Linux);
 }
 
+// The key "AnswerCheck": whether the task program checks typed phrases.
+TEST(SettingsFile, AnswerCheckKey) {
+    const std::pair<std::string, bool> cases[] = {
+        {"[Quill]\nAnswerCheck=1\n", true},  {"[Quill]\nanswercheck = 0\n", false},
+        {"[Quill]\nAnswerCheck=yes\n", true},  // unreadable: the current setting stays
+        {"[Quill]\nAnswerCheck=\n", true},     {"[Quill]\n", true},
+        {"[Quill]\nAnswerCheck=2\n", true},
+    };
+    for (const auto& [file, on] : cases) {
+        Settings s;
+        s.answer_check = true;
+        ApplySettings(ParseIni(file, 1251), s);
+        EXPECT_EQ(s.answer_check, on) << file;
+    }
+    for (bool on : {false, true}) {
+        Settings saved;
+        saved.answer_check = on;
+        IniFile ini;
+        StoreSettings(ini, saved);
+        EXPECT_EQ(ini.Get("Quill", "AnswerCheck"), on ? "1" : "0");
+        Settings back;
+        back.answer_check = !on;
+        ApplySettings(ParseIni(IniText(ini), 1251), back);
+        EXPECT_EQ(back.answer_check, on);
+    }
+}
+
 TEST(SettingsFile, ANulByteIsRefusedWithTheLine) {
     for (const std::string& bytes : {"[Quill]\nQuill=a\0b\n"s, "\xFF\xFE[\0\n\0\0\0"s}) {
         try {
@@ -225,7 +252,7 @@ TEST(SettingsFile, SavingOverAFileKeepsItsOtherSectionsAndKeys) {
               "[quill]\r\nCountSubLevel=4\r\nMine=kept\r\nDirName=one,two\r\n"
               "FileName=new,proba,my,next,aaa,abc\r\nStartDir=C:\\\r\nQuill=QuillTest\r\nCountSubDir=7\r\nText=" +
                   CommaText(Settings::DefaultPhrases()) +
-                  "\r\nTarget=windows\r\nSeed=\r\n\r\n"
+                  "\r\nTarget=windows\r\nSeed=\r\nAnswerCheck=0\r\n\r\n"
                   "[After]\r\nB=2\r\n\r\n");
 
     Settings loaded;

@@ -115,11 +115,13 @@ TEST(TargetPaths, OneSeedMakesTheSameExerciseForBothTargets) {
         std::uint64_t seed;
         Lines dir_names, file_names;
         int width, depth;
+        bool answer_check = false;
     };
     const Case cases[] = {
         {"default names", 7, Settings::DefaultDirNames(), Settings::DefaultFileNames(), 3, 3},
         // Every program is planned beside a folder of its own name.
         {"one name for folders and files", 3, {"new"}, {"new"}, 2, 4},
+        {"the task program checks answers", 7, Settings::DefaultDirNames(), Settings::DefaultFileNames(), 3, 3, true},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -141,6 +143,7 @@ TEST(TargetPaths, OneSeedMakesTheSameExerciseForBothTargets) {
             g.settings.phrases.resize(3);
             g.settings.count_sub_dir.Set(c.width);
             g.settings.count_sub_level.Set(c.depth);
+            g.settings.answer_check = c.answer_check;
             ASSERT_EQ(RunOneClick(g, folder), RunOutcome::Finished) << c.what;
             answers[target] = g.SLAnswer;
             log[target] = ui.lines;

@@ -1,5 +1,7 @@
+#include "base/answer_check.h"
 #include "base/errors.h"
 #include "base/files.h"
+#include "core/answer_key.h"
 #include "core/generator.h"
 #include "core/run.h"
 #include "support/recording_ui.h"
@@ -124,6 +126,17 @@ TEST_F(ProgramFileTest, TaskProgramCarriesTheListOfFirstFiles) {
     SaveTaskProgram(dir.path(), {}, env);
     EXPECT_EQ(ReadFile(task), TaskImage());
     EXPECT_EQ(PlantedResources(task).count("LIST"), 0u);
+}
+
+// An exercise that checks answers: its key goes in as "ANSWERS", ASCII.
+TEST_F(ProgramFileTest, TaskProgramCarriesTheAnswerKeyWhenGivenOne) {
+    const std::string key = AnswerKeyText(MakeAnswerKey(12, {"Раз два", "три"}));
+    SaveTaskProgram(dir.path(), {"a.txt", "b.txt"}, env, key);
+    const auto planted = PlantedResources(dir / "Задания.exe");
+    EXPECT_EQ(planted.at("ANSWERS"), key);
+    EXPECT_EQ(planted.at("LIST"), "a.txt\r\nb.txt\r\n");
+    SaveTaskProgram(dir.path(), {"a.txt"}, env);
+    EXPECT_EQ(PlantedResources(dir / "Задания.exe").count("ANSWERS"), 0u);
 }
 
 // A program whose resources cannot grow: the commit fails, the file goes
@@ -254,6 +267,11 @@ TEST_F(LinuxProgramFileTest, TaskProgramIsZadaniyaWithoutExtension) {
     SaveTaskProgram(dir.path(), {}, env);
     EXPECT_EQ(ReadFile(task), LinuxTaskImage());
     EXPECT_TRUE(Planted(task, LinuxTaskImage()).empty());
+
+    const std::string key = AnswerKeyText(MakeAnswerKey(12, {"Раз два"}));
+    SaveTaskProgram(dir.path(), {two[1]}, env, key);
+    EXPECT_EQ(Planted(task, LinuxTaskImage()),
+              (std::map<std::string, std::string>{{"LIST", two[1] + "\r\n"}, {"ANSWERS", key}}));
 }
 
 // An image that is no whole ELF program, or whose trailer is damaged, stays a
@@ -289,6 +307,98 @@ TEST(ProgramFileRun, OneClickRunWritesTheTaskProgram) {
         }
         ASSERT_EQ(g.SLTextBegin.size(), 2u);
         EXPECT_EQ(PlantedResources(task).at("LIST"), Ansi(g.SLTextBegin[0] + "\r\n" + g.SLTextBegin[1] + "\r\n"));
+        EXPECT_EQ(PlantedResources(task).count("ANSWERS"), 0u);
+    }
+}
+
+// The bytes of a text as a program could hold it: UTF-8, UTF-16 little-endian
+// and, where it can be encoded, windows-1251.
+std::vector<std::string> Encodings(const std::string& text) {
+    std::vector<std::string> out{text};
+    std::string utf16;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        char32_t c = length == 1 ? b : b & (0xFFu >> (length + 1));
+        for (size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        i += length;
+        std::u16string units = c < 0x10000 ? std::u16string(1, static_cast<char16_t>(c))
+                                           : std::u16string{static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
+                                                            static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+        for (char16_t u : units) {
+            utf16 += static_cast<char>(u & 0xFF);
+            utf16 += static_cast<char>(u >> 8);
+        }
+    }
+    out.push_back(utf16);
+    std::string ansi;
+    if (EncodeAnsi(text, 1251, ansi)) out.push_back(ansi);
+    return out;
+}
+
+// An exercise whose task program checks answers gives nothing away in its
+// programs: the task program holds no phrase and no fragment, and a chain
+// program only the fragment it shows, in no encoding, for both systems.
+TEST(ProgramFileRun, NoProgramOfACheckingExerciseHoldsAnotherText) {
+    std::vector<Target> targets{Target::Windows};
+    if (CarriesLinuxViewers()) targets.push_back(Target::Linux);
+    for (const Target target : targets) {
+        SCOPED_TRACE(target == Target::Linux ? "Linux" : "Windows");
+        RecordingUi ui;
+        Generator g{ui, 31};
+        g.env.code_page = 1251;
+        g.settings.target = target;
+        g.settings.answer_check = true;
+        g.settings.count_sub_dir.Set(3);
+        g.settings.count_sub_level.Set(2);
+        TempDir dir;
+        ASSERT_EQ(RunOneClick(g, dir / "ex"), RunOutcome::Finished) << ui.Log();
+
+        // What may not be found: every fragment (with the program it belongs
+        // to) and every phrase, as written and as the key prints it.
+        std::map<std::string, std::string> fragment_of;  // chain file -> its fragment
+        std::vector<std::string> texts;
+        for (const std::string& line : g.SLAnswer) {
+            const size_t dash = line.find("] - [");
+            if (line.empty() || line[0] != '[' || dash == std::string::npos) continue;
+            const std::string fragment = line.substr(1, dash - 1);
+            fragment_of[line.substr(dash + 5, line.size() - dash - 6)] = fragment;
+            texts.push_back(fragment);
+        }
+        ASSERT_EQ(texts.size(), 50u);
+        for (const std::string& phrase : g.settings.phrases) texts.push_back(Trim(phrase));
+        for (const std::string& phrase : ChainPhrases(g.settings.phrases)) {
+            texts.push_back(phrase);
+            texts.push_back(NormalisePhrase(phrase));
+        }
+
+        int programs = 0;
+        for (const WalkItem& item : WalkFolder(dir / "ex")) {
+            if (item.kind != WalkItem::Kind::File) continue;
+            const std::string path = JoinRelative(dir / "ex", item.path);
+            const std::string bytes = ReadFile(path);
+            if (bytes.rfind("MZ", 0) != 0 && bytes.rfind("\x7F" "ELF", 0) != 0) continue;
+            ++programs;
+            const auto own = fragment_of.find(path);
+            for (const std::string& text : texts) {
+                if (own != fragment_of.end() && text == own->second) continue;
+                for (const std::string& encoded : Encodings(text))
+                    EXPECT_EQ(bytes.find(encoded), std::string::npos) << item.path << " holds \"" << text << "\"";
+            }
+        }
+        EXPECT_GT(programs, 10);
+
+        // The task program carries the key of these phrases instead.
+        const std::string task = WithDelim(dir / "ex") + TaskProgramName(target);
+        const std::string key = AnswerKeyText(MakeAnswerKey(31, ChainPhrases(g.settings.phrases)));
+        if (target == Target::Windows) {
+            EXPECT_EQ(PlantedResources(task).at("ANSWERS"), key);
+        } else {
+            elf::Trailer trailer;
+            ASSERT_EQ(elf::ReadTrailer(ReadFile(task), trailer), "");
+            ASSERT_NE(elf::FindEntry(trailer, "ANSWERS"), nullptr);
+            EXPECT_EQ(*elf::FindEntry(trailer, "ANSWERS"), key);
+        }
     }
 }
 

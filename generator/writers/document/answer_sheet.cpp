@@ -77,6 +77,7 @@ void SaveAnswerSheet(const AnswerSheet& sheet, ByteSink& out) {
     text_line(bold, title_size, "Ответы к тренажёру");
     y += 4;
     text_line(regular, text_size, "Код варианта: " + std::to_string(sheet.code));
+    if (!sheet.completion_line.empty()) text_line(regular, text_size, sheet.completion_line);
     text_line(regular, text_size, "Каталог: " + sheet.folder);
     text_line(regular, text_size, "Дата: " + sheet.date);
     y += 10;

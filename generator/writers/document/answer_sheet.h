@@ -1,5 +1,6 @@
-// The printable answer key of an exercise ("Ответы.pdf"): the variant code,
-// the exercise folder and the date, then a table of the chains (number,
+// The printable answer key of an exercise ("Ответы.pdf"): the variant code
+// (and the completion code, when the task program checks answers), the
+// exercise folder and the date, then a table of the chains (number,
 // first file, whole phrase) on A4 pages with the PDF export's footer.
 #pragma once
 
@@ -13,6 +14,7 @@ namespace quill::document {
 
 struct AnswerSheet {
     std::uint64_t code = 0;
+    std::string completion_line;  // printed under the code when not empty
     std::string folder;  // the exercise folder, as the run named it
     std::string date;    // as printed, e.g. "16.12.2026"
     struct Row {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace quill::test {
@@ -27,6 +28,21 @@ inline void PressKeys(std::initializer_list<WORD> keys) {
         in.ki.dwFlags = KEYEVENTF_KEYUP;
         inputs.push_back(in);
     }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Types `text` as characters (KEYEVENTF_UNICODE), whatever the keyboard
+// layout: each arrives as WM_CHAR in the focused control.
+inline void TypeText(std::wstring_view text) {
+    std::vector<INPUT> inputs;
+    for (wchar_t c : text)
+        for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT in{};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wScan = c;
+            in.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            inputs.push_back(in);
+        }
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 

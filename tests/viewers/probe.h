@@ -23,6 +23,7 @@ struct Settings {
     std::wstring viewer_dir;      // holds task.exe and chainlink.exe
     std::wstring screenshot_dir;  // PNGs of the windows go here; empty: none
     std::wstring exercise_dir;    // a whole exercise made by the generator; empty: none
+    std::wstring answers_script;  // what to type into its task program (answer_check_wine.py); empty: none
 };
 Settings& Config();
 
@@ -139,6 +140,7 @@ HWND FocusOf(HWND window);
 // Keys and clicks for the foreground window.
 using test::ClickAt;
 using test::PressKeys;
+using test::TypeText;
 
 // Clipboard text (CF_UNICODETEXT), and setting it.
 bool SetClipboardText(const std::wstring& text);

@@ -1,4 +1,4 @@
-// viewer_tests [gtest flags] --viewers=DIR [--screenshots=DIR] [--exercise=DIR]
+// viewer_tests [gtest flags] --viewers=DIR [--screenshots=DIR] [--exercise=DIR] [--answers-script=FILE]
 // Runs under Wine (or Windows) with an X display: it starts the viewers.
 #include "probe.h"
 
@@ -19,6 +19,8 @@ int wmain(int argc, wchar_t** argv) {
             quill::probe::Config().screenshot_dir = quill::probe::WindowsPath(arg.substr(14));
         } else if (arg.rfind(L"--exercise=", 0) == 0) {
             quill::probe::Config().exercise_dir = quill::probe::WindowsPath(arg.substr(11));
+        } else if (arg.rfind(L"--answers-script=", 0) == 0) {
+            quill::probe::Config().answers_script = quill::probe::WindowsPath(arg.substr(17));
         }
     }
     if (quill::probe::Config().viewer_dir.empty()) {

@@ -33,6 +33,8 @@ bool LoadOwnResource(const wchar_t* name, std::string_view* bytes) {
 
 }  // namespace
 
+bool HasResource(const wchar_t* name) { return FindResourceW(nullptr, name, MAKEINTRESOURCEW(10)) != nullptr; }
+
 std::wstring ReadResourceText(const wchar_t* name) {
     std::string_view bytes;
     if (!LoadOwnResource(name, &bytes)) {

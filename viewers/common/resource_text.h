@@ -13,4 +13,8 @@ namespace quill::viewers {
 // the application title, waits for it to close and returns "".
 std::wstring ReadResourceText(const wchar_t* name);
 
+// True when the program carries the resource `name` (any language): a text
+// planted only into some copies is read only where it is.
+bool HasResource(const wchar_t* name);
+
 }  // namespace quill::viewers

@@ -1,7 +1,10 @@
 // task: the task viewer, written into every exercise as "Задания.exe". It
 // shows the instruction and the numbered list of first files that the
 // generator planted as the resource "LIST", in a read-only rich view from
-// which nothing can be copied.
+// which nothing can be copied. A copy that carries an answer key also lets
+// the pupil check each chain's phrase (task/check_panel.h): the window is
+// then wider, the panel stands below the list, and the whole scrolls when
+// the screen is too low.
 #include "common/app.h"
 #include "common/author.h"
 #include "common/controls.h"
@@ -9,6 +12,7 @@
 #include "common/message_ok.h"
 #include "common/resource_text.h"
 #include "common/text_decode.h"
+#include "task/check_panel.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -24,6 +28,7 @@ namespace {
 // Pixels at 96 dpi, scaled to the window's screen.
 constexpr int kClientWidth = 784;
 constexpr int kClientHeight = 441;
+constexpr int kCheckingClientWidth = 980;  // room for two columns of boxes, within a 1024-pixel screen
 constexpr int kMargin = 5;  // the view's text margins
 constexpr int miClose = 101;
 constexpr int miAbout = 102;
@@ -52,6 +57,13 @@ struct TForm1 {
     std::vector<std::u16string> list;  // the lines of "LIST"
     int wrapped_width = -1;             // the text width the document was built for
     int wanted_height = 0;              // the view's height that shows the whole document (EN_REQUESTRESIZE)
+    // With an answer key: the check panel, the window's scroll position and
+    // the control that had the focus last (it gets it back).
+    bool checking = false;
+    CheckPanel check;
+    int scroll = 0;
+    bool arranging = false;
+    HWND focus = nullptr;
 };
 
 TForm1 g_form;
@@ -132,10 +144,69 @@ void FormShow(TForm1& form) {
     BuildDocument(form);
 }
 
+// With an answer key: the view is as tall as its document and the panel
+// stands below it; what the client area cannot hold scrolls, with the
+// window's scroll bar. Returns the height all of it needs.
+int ArrangeChecking(TForm1& form) {
+    if (form.arranging) return 0;
+    form.arranging = true;
+    int needed = 0;
+    for (int pass = 0; pass < 3; ++pass) {  // a scroll bar that comes or goes changes the width once more
+        RECT client;
+        GetClientRect(form.hwnd, &client);
+        RECT view;
+        GetWindowRect(form.rve, &view);
+        MoveWindow(form.rve, 0, -form.scroll, client.right, view.bottom - view.top, FALSE);
+        if (TextWidth(form) != form.wrapped_width) BuildDocument(form);
+        form.wanted_height = 0;
+        SendMessageW(form.rve, EM_REQUESTRESIZE, 0, 0);
+        MoveWindow(form.rve, 0, -form.scroll, client.right, form.wanted_height, TRUE);
+        needed = PlaceCheckPanel(form.check, form.wanted_height - form.scroll, client.right, form.dpi) + form.scroll;
+        SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, needed - 1,
+                      static_cast<UINT>(client.bottom > 0 ? client.bottom : 0), form.scroll, 0};
+        SetScrollInfo(form.hwnd, SB_VERT, &si, TRUE);
+        si.fMask = SIF_POS;
+        GetScrollInfo(form.hwnd, SB_VERT, &si);
+        RECT after;
+        GetClientRect(form.hwnd, &after);
+        if (si.nPos == form.scroll && after.right == client.right) break;
+        form.scroll = si.nPos;
+    }
+    form.arranging = false;
+    return needed;
+}
+
+void ScrollTo(TForm1& form, int position) {
+    SCROLLINFO si{sizeof(si), SIF_POS, 0, 0, 0, position, 0};
+    SetScrollInfo(form.hwnd, SB_VERT, &si, TRUE);
+    GetScrollInfo(form.hwnd, SB_VERT, &si);
+    if (si.nPos == form.scroll) return;
+    form.scroll = si.nPos;
+    ArrangeChecking(form);
+}
+
+// Scrolls so that `control` shows whole, when the focus comes to it.
+void ScrollIntoView(TForm1& form, HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, form.hwnd, reinterpret_cast<POINT*>(&r), 2);
+    RECT client;
+    GetClientRect(form.hwnd, &client);
+    if (r.top < 0) ScrollTo(form, form.scroll + r.top);
+    else if (r.bottom > client.bottom) ScrollTo(form, form.scroll + r.bottom - client.bottom);
+}
+
 // The window as tall as its document needs at the design size, up to the
 // work area, so that the closing line shows without scrolling; where the
 // document fits, the design size.
 void FitWindow(TForm1& form) {
+    if (form.checking) {
+        const int width = Scaled(kCheckingClientWidth, form.dpi);
+        CentreOnDesktop(form.hwnd, width, Scaled(kClientHeight, form.dpi));
+        CentreOnDesktop(form.hwnd, width, ArrangeChecking(form));
+        ArrangeChecking(form);
+        return;
+    }
     // Twice: the view's scroll bar, there while the document was taller
     // than the view, narrowed it, and the document is built anew without.
     for (int pass = 0; pass < 2; ++pass) {
@@ -175,6 +246,10 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
     }
     case WM_RBUTTONUP:
         return 0;
+    case WM_MOUSEWHEEL:
+        // Beside the check panel the view shows its whole document: the window scrolls.
+        if (g_form.checking) return SendMessageW(GetParent(hwnd), msg, wp, lp);
+        break;
     default:
         break;
     }
@@ -182,8 +257,9 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
 }
 
 void CreateView(TForm1& form) {
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_NOOLEDRAGDROP |
-                        ES_AUTOVSCROLL | ES_NOHIDESEL;
+    // Beside the check panel the view is as tall as its document: it never scrolls itself.
+    const DWORD style = WS_CHILD | WS_VISIBLE | (form.checking ? 0 : WS_VSCROLL | ES_AUTOVSCROLL) | ES_MULTILINE |
+                        ES_READONLY | ES_NOOLEDRAGDROP | ES_NOHIDESEL;
     form.rve = CreateWindowExW(0, MSFTEDIT_CLASS, L"", style, 0, 0, kClientWidth, kClientHeight, form.hwnd,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kViewId)),
                                GetModuleHandleW(nullptr), nullptr);
@@ -210,6 +286,7 @@ HMENU CreateMainMenu() {
 void miAboutClick(TForm1& form) {
     std::wstring text = L"Это файл с заданиями по теме файловая система.\r\n"
                         L"Необходимо собрать ключевую фразу из частей в разных файлах.\r\n";
+    if (form.checking) text += L"Найденную фразу можно проверить: регистр букв и знаки препинания не важны.\r\n";
     text += kAuthorCredit;
     MessageOK(L"О программе", text, 20, form.hwnd);
 }
@@ -220,13 +297,17 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         g_form.dpi = HIWORD(wp);
         const int margin = Scaled(kMargin, g_form.dpi);
         SendMessageW(g_form.rve, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+        if (g_form.checking) ApplyCheckPanelDpi(g_form.check, hwnd, g_form.dpi);
+        g_form.wrapped_width = -1;  // the list lines break anew in the new font size
         const RECT* r = reinterpret_cast<const RECT*>(lp);
         SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
     case WM_SIZE:
-        if (g_form.rve) {
+        if (g_form.checking) {
+            ArrangeChecking(g_form);
+        } else if (g_form.rve) {
             MoveWindow(g_form.rve, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
             if (!g_form.list.empty() && TextWidth(g_form) != g_form.wrapped_width) BuildDocument(g_form);
         }
@@ -240,9 +321,52 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_SETFOCUS:
-        if (g_form.rve) SetFocus(g_form.rve);
+        if (g_form.checking && g_form.focus) SetFocus(g_form.focus);
+        else if (g_form.rve) SetFocus(g_form.rve);
         return 0;
+    case WM_VSCROLL: {
+        SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+        GetScrollInfo(hwnd, SB_VERT, &si);
+        const int line = Scaled(25, g_form.dpi);
+        const int page = static_cast<int>(si.nPage);
+        switch (LOWORD(wp)) {
+        case SB_LINEUP: ScrollTo(g_form, si.nPos - line); break;
+        case SB_LINEDOWN: ScrollTo(g_form, si.nPos + line); break;
+        case SB_PAGEUP: ScrollTo(g_form, si.nPos - page); break;
+        case SB_PAGEDOWN: ScrollTo(g_form, si.nPos + page); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollTo(g_form, si.nTrackPos); break;
+        case SB_TOP: ScrollTo(g_form, 0); break;
+        case SB_BOTTOM: ScrollTo(g_form, si.nMax); break;
+        default: break;
+        }
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        if (g_form.checking)
+            ScrollTo(g_form, g_form.scroll - GET_WHEEL_DELTA_WPARAM(wp) * 3 * Scaled(25, g_form.dpi) / WHEEL_DELTA);
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        if (g_form.checking)
+            if (HBRUSH brush = ColourLabel(g_form.check, reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp)))
+                return reinterpret_cast<LRESULT>(brush);
+        break;
+    case WM_DRAWITEM:
+        if (g_form.checking && PaintVerdict(g_form.check, *reinterpret_cast<const DRAWITEMSTRUCT*>(lp), g_form.dpi))
+            return TRUE;
+        break;
     case WM_COMMAND:
+        if (g_form.checking && lp != 0) {  // from a control of the check panel
+            const int row = RowOf(g_form.check, reinterpret_cast<HWND>(lp));
+            if (row < 0) return 0;
+            switch (HIWORD(wp)) {
+            case BN_CLICKED: CheckRowPhrase(g_form.check, row); break;
+            case EN_CHANGE: BoxChanged(g_form.check, row); break;
+            case EN_SETFOCUS: ScrollIntoView(g_form, reinterpret_cast<HWND>(lp)); break;
+            default: break;
+            }
+            return 0;
+        }
         if (LOWORD(wp) == miClose) {
             DestroyWindow(hwnd);
         } else if (LOWORD(wp) == miAbout) {
@@ -282,19 +406,40 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     SetApplicationMainWindow(g_form.hwnd);
     g_form.dpi = DpiOf(g_form.hwnd);
     CentreOnDesktop(g_form.hwnd, Scaled(kClientWidth, g_form.dpi), Scaled(kClientHeight, g_form.dpi));
+    g_form.checking = LoadAnswerKey(g_form.check);
     CreateView(g_form);
     RECT client;
     GetClientRect(g_form.hwnd, &client);
     MoveWindow(g_form.rve, 0, 0, client.right, client.bottom, FALSE);
+    if (g_form.checking) {
+        CreateCheckPanel(g_form.check, g_form.hwnd);
+        ApplyCheckPanelDpi(g_form.check, g_form.hwnd, g_form.dpi);
+        g_form.focus = g_form.check.rows.front().box;
+    }
     FormShow(g_form);
     FitWindow(g_form);
     ShowWindow(g_form.hwnd, show);
     UpdateWindow(g_form.hwnd);
-    SetFocus(g_form.rve);
+    SetFocus(g_form.checking ? g_form.focus : g_form.rve);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        // With the check panel: Enter in a box (or on its button) checks the
+        // phrase, Tab and Shift+Tab go from box to box.
+        if (g_form.checking && msg.message == WM_KEYDOWN && IsChild(g_form.hwnd, msg.hwnd)) {
+            if (msg.wParam == VK_RETURN && RowOf(g_form.check, msg.hwnd) >= 0) {
+                CheckRowPhrase(g_form.check, RowOf(g_form.check, msg.hwnd));
+                continue;
+            }
+            if (msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0) {
+                if (!TabBetweenBoxes(g_form.check, msg.hwnd, GetKeyState(VK_SHIFT) < 0))
+                    SetFocus(g_form.check.rows.front().box);
+                continue;
+            }
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
+        HWND focus = GetFocus();
+        if (g_form.checking && focus && IsChild(g_form.hwnd, focus)) g_form.focus = focus;
     }
     return static_cast<int>(msg.wParam);
 }

@@ -42,6 +42,8 @@ void ShowNotFound(const char* name) {
 
 }  // namespace
 
+bool HasResource(const char* name) { return elf::FindEntry(OwnTrailer(), name) != nullptr; }
+
 std::string ReadResourceText(const char* name) {
     const std::string* bytes = elf::FindEntry(OwnTrailer(), name);
     if (!bytes) {

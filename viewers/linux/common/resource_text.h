@@ -16,4 +16,8 @@ namespace quill::viewers {
 // once on standard error, saying what is wrong.
 std::string ReadResourceText(const char* name);
 
+// True when the trailer holds the entry `name`: a text planted only into
+// some copies is read only where it is.
+bool HasResource(const char* name);
+
 }  // namespace quill::viewers

@@ -3,11 +3,12 @@
 
     dbus-run-session -- check_viewers.py GROUP ELF_PLANT VIEWERS_DIR SCREENSHOTS_DIR QUILLGEN_CLI
 
-GROUP is "chainlink", "task", "fonts" or "deep". Copies of the viewers are
+GROUP is "chainlink", "task", "fonts", "deep" or "answers". Copies of the viewers are
 written by our writer (ELF_PLANT) or, for texts it would never plant, by the
 tests' own trailer writer, into a Cyrillic folder; "deep" makes a whole
 exercise with QUILLGEN_CLI in a folder whose path is over 150 characters
-long. They are started on an Xvfb desktop and read through their
+long, and "answers" one whose task program checks the phrases typed into it
+(with its answer keys). They are started on an Xvfb desktop and read through their
 accessibility trees (AT-SPI) and, for chain files, also from a screenshot by
 OCR. "fonts" runs them on desktops that have one font family each.
 Screenshots go to SCREENSHOTS_DIR.
@@ -642,11 +643,133 @@ def test_deep_exercise(desk, fx):
 
 
 
+# --- the task program that checks answers -----------------------------------
+
+CODE_LINE = re.compile(r"Код «Все фразы найдены»: (\d{4})")
+
+
+def phrases_of(answers):
+    """The whole phrase of every chain in "Ответы.txt": its fragments, in order."""
+    chains = []
+    for line in answers.splitlines():
+        if re.match(r"\d+\) ", line):
+            chains.append([])
+        elif line.startswith("[") and chains:
+            chains[-1].append(line[1:line.index("] - [")])
+    return [" ".join(fragments) for fragments in chains]
+
+
+def careless(phrase):
+    """As a careless pupil types it: capitals, "Ё", doubled blanks, marks."""
+    return "«" + phrase.upper().replace("Е", "Ё").replace(" ", "  ") + "»!"
+
+
+def check_panel(frame):
+    """The boxes, buttons and labels of the check panel: (boxes, buttons, verdicts, found, done)."""
+    boxes = [t for t in descendants(frame, R.ROLE_TEXT) if t.getState().contains(R.STATE_SINGLE_LINE)]
+    buttons = [b for b in descendants(frame, R.ROLE_PUSH_BUTTON) if b.name == "Проверить"]
+    # The labels in order: the heading, per row its number and its verdict,
+    # the count and the completion line.
+    labels = descendants(frame, R.ROLE_LABEL)
+    equal(len(labels), 2 * len(boxes) + 3, "the panel's labels")
+    return boxes, buttons, labels[2:-2:2], labels[-2], labels[-1]
+
+
+def focused(box):
+    return box.getState().contains(R.STATE_FOCUSED)
+
+
+def type_into(desk, boxes, i, text):
+    """Types into box i, reached with Tab from wherever the keyboard is."""
+    for _ in range(len(boxes)):
+        if focused(boxes[i]):
+            break
+        desk.key("Tab")
+        time.sleep(0.1)
+    check(focused(boxes[i]), f"Tab reaches box {i + 1}")
+    desk.key("ctrl+a", "BackSpace")
+    desk.xdotool("type", "--delay", "15", text)
+    wait_for(f"box {i + 1} to hold {text!r}", lambda: text_of(boxes[i]) == text)
+
+
+def test_task_checks_answers(desk, fx):
+    folder, keys = os.path.join(fx.tmp, "урок"), os.path.join(fx.tmp, "ключ")
+    subprocess.run([fx.cli, "--target", "linux", "--seed", "29", "--answer-check", "--yes", "--answers", keys, folder],
+                   check=True, capture_output=True)
+    with open(os.path.join(keys, "Ответы.txt"), encoding="utf-8-sig") as f:
+        answers = f.read()
+    pdf = subprocess.run(["pdftotext", os.path.join(keys, "Ответы.pdf"), "-"], capture_output=True, text=True).stdout
+    code, in_pdf = CODE_LINE.search(answers), CODE_LINE.search(pdf)
+    check(code and in_pdf and code.group(1) == in_pdf.group(1), f"one completion code in both keys: {code}, {in_pdf}")
+    phrases = phrases_of(answers)
+    equal(len(phrases), 10, "the phrases of Ответы.txt")
+
+    process = desk.start([os.path.join(folder, "Задания")])
+    frame, view = task_view(desk, process)
+    boxes, buttons, verdicts, found, done = check_panel(frame)
+    equal((len(boxes), len(buttons)), (10, 10), "a box and a button per chain")
+    equal(text_of(found), "Найдено фраз: 0 из 10", "the count at start")
+    # Ten chains, the list and the count show on a 1024 x 768 screen without scrolling.
+    pane = extents(find(frame, R.ROLE_SCROLL_PANE))
+    for each in [boxes[0], boxes[-1], buttons[-1], found]:
+        e = extents(each)
+        check(pane.y <= e.y and e.y + e.height <= pane.y + pane.height and e.x + e.width <= pane.x + pane.width,
+              f"{each.name or text_of(each)!r} shows without scrolling: {e} in {pane}")
+    f = extents(frame)
+    check(f.x >= 0 and f.y >= 0 and f.x + f.width <= 1024 and f.y + f.height <= 768, f"the window on the screen: {f}")
+    desk.pointer_away()
+    time.sleep(0.3)
+    desk.screenshot(fx.shot("task_check_before.png"), frame, margin=1)
+
+    # The keyboard alone: the first box has it, Tab and Shift+Tab go from box to box.
+    desk.activate(frame)
+    wait_for("the first box to have the keyboard", lambda: focused(boxes[0]))
+    desk.key("Tab")
+    wait_for("Tab: the second box", lambda: focused(boxes[1]))
+    desk.key("shift+Tab")
+    wait_for("Shift+Tab: the first box", lambda: focused(boxes[0]))
+
+    wrong = phrases[0].rsplit(" ", 1)[0] + " неправильно"
+    type_into(desk, boxes, 0, wrong)
+    desk.key("Return")
+    wait_for("one word wrong: Неверно", lambda: text_of(verdicts[0]) == "Неверно")
+    equal(text_of(boxes[0]), wrong, "the text kept for correcting")
+    check(focused(boxes[0]), "the keyboard stays in the box")
+    for i, phrase in enumerate(phrases):
+        type_into(desk, boxes, i, careless(phrase))
+        if i == 0:
+            equal(text_of(verdicts[0]), "", "the verdict goes with the change")
+        desk.key("Return")
+        wait_for(f"phrase {i + 1}: Верно", lambda: text_of(verdicts[i]) == "✓ Верно")
+        wait_for(f"the count {i + 1}", lambda: text_of(found) == f"Найдено фраз: {i + 1} из 10")
+        check(not buttons[i].getState().contains(R.STATE_SENSITIVE), f"phrase {i + 1}: its button off")
+    equal(text_of(done), f"Все фразы найдены! Код: {code.group(1)}", "the completion line")
+    desk.pointer_away()
+    time.sleep(0.3)
+    desk.screenshot(fx.shot("task_check_after.png"), frame, margin=1)
+    # (No menu after this: once xdotool has typed many characters its
+    # keyboard map lacks, this desktop opens no menu on a click.)
+    equal(Desktop.output(process), "", "what the viewer printed")
+
+
+def test_task_with_a_damaged_key(desk, fx):
+    path = fx.own("испорчен", "task", [("LIST", b"a\r\nb\r\n"), ("ANSWERS", b"7\r\nnot a digest\r\n")])
+    process = desk.start([path])
+    frame, view = task_view(desk, process)
+    equal(text_of(view), document(["a", "b"]), "the list alone")
+    equal([t for t in descendants(frame, R.ROLE_TEXT) if t.getState().contains(R.STATE_SINGLE_LINE)], [], "no boxes")
+    check("the answer key is damaged: line 2 is not 64 hexadecimal digits" in Desktop.output(process),
+          f"the damage reported: {Desktop.output(process)!r}")
+    choose(desk, frame, "Файл", "Выход")
+    process.wait(10)
+
+
 GROUPS = {
     "chainlink": [test_chainlink_copies, test_chainlink_missing_entries, test_chainlink_boxes],
     "task": [test_task_lists, test_task_without_list, test_task_blocks_copying, test_task_about_and_resize],
     "fonts": [check_fonts(family) for family in FAMILIES],
     "deep": [test_deep_exercise],
+    "answers": [test_task_checks_answers, test_task_with_a_damaged_key],
 }
 
 

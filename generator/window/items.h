@@ -46,6 +46,7 @@ enum class Item : int {
     DoBlank = 125,
     CountBlank = 126,
     OpenFolder = 127,
+    AnswerCheck = 134,
 };
 
 // The pages, in the order of their tabs. The first is the only one shown

@@ -91,6 +91,10 @@ constexpr PageItem kItems[] = {
     {.item = Item::FileNames, .page = Page::Files, .kind = Kind::List, .name = "Список имен файлов",
      .binding = {.lines = &Settings::file_names}, .box = {8, 134, 200, 74},
      .cell = {.col = 0, .row = 3, .rows = 2, .width = 200, .height = 74}},
+    // Above the button that writes the task program: what it and the run put into it.
+    {.item = Item::AnswerCheck, .page = Page::Files, .kind = Kind::Check,
+     .text = "Проверка ответов в программе заданий", .binding = {.flag = &Settings::answer_check},
+     .box = {224, 114, 300, 18}, .cell = {.col = 1, .row = 2, .cols = 2, .fill = kLeft}},
     {.item = Item::DoFiles, .page = Page::Files, .kind = Kind::Button, .text = "Создать файлы из фрагментов фраз",
      .action = Action::Files, .box = {224, 134, 250, 32}, .cell = {.col = 1, .row = 3}, .flags = kWork},
     {.item = Item::DoBlank, .page = Page::Files, .kind = Kind::Button, .text = "Создать пустышки",

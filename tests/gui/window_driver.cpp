@@ -415,11 +415,16 @@ int Settings(HWND window, const std::string& ini) {
     SetText(window, ids::Of(Item::Phrases), phrases);
     Check(Text(window, ids::Of(Item::DirNamesLabel)) == "Имена каталогов [3]:", "the counter follows the list");
     SetText(window, ids::Of(Item::VariantCode), "4321");
+    const auto answer_check = [&] { return SendMessageW(Control(window, ids::Of(Item::AnswerCheck)), BM_GETCHECK, 0, 0); };
+    Check(answer_check() == BST_UNCHECKED, "the task program checks no answers unless asked");
+    PostClick(window, ids::Of(Item::AnswerCheck));
+    Check(WaitFor(5, [&] { return answer_check() == BST_CHECKED; }), "a click ticks \"Проверка ответов в программе заданий\"");
     PostClick(window, ids::Of(Item::SaveIni));
     Check(AnswerFileDialog(window, ini), "the Save dialog takes the file name");
     Check(WaitFor(10, [&] { return FileExists(Widen(ini)); }), "the settings file is written");
 
     WriteStepControls(window, {"q", "z", "", "D:\\", "other", "9", "9"}, "\r\n");
+    PostClick(window, ids::Of(Item::AnswerCheck));
     SetText(window, ids::Of(Item::Phrases), "zzz");
     SetText(window, ids::Of(Item::VariantCode), "");
     PostClick(window, ids::Of(Item::LoadIni));
@@ -431,6 +436,9 @@ int Settings(HWND window, const std::string& ini) {
               loaded.start_dir + " / " + loaded.quill + " / " + loaded.width + " / " + loaded.depth);
     Check(loaded.phrases == "один два|Сказал \"да\", потом нет", "Load gives the phrases back: " + loaded.phrases);
     Check(Text(window, ids::Of(Item::VariantCode)) == "4321", "Load gives the variant code back");
+    Check(answer_check() == BST_CHECKED, "Load ticks the answer check again");
+    PostClick(window, ids::Of(Item::AnswerCheck));  // the runs that follow check no answers
+    Check(WaitFor(5, [&] { return answer_check() == BST_UNCHECKED; }), "and a click clears it");
     SetText(window, ids::Of(Item::VariantCode), "");
     return failures ? 1 : 0;
 }

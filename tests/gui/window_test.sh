@@ -108,9 +108,10 @@ assert raw.endswith("\r\n\r\n"), "lines end in CR LF and the section with an emp
 ini.read_string(raw)
 q = ini["Quill"]
 assert list(q.keys()) == ["DirName", "FileName", "StartDir", "Quill", "CountSubDir", "CountSubLevel", "Text",
-                          "Target", "Seed"], list(q.keys())
+                          "Target", "Seed", "AnswerCheck"], list(q.keys())
 assert q["Target"] == "windows", q["Target"]
 assert q["Seed"] == "4321", q["Seed"]
+assert q["AnswerCheck"] == "1", q["AnswerCheck"]
 assert q["DirName"] == 'школа,"my docs",x', q["DirName"]
 assert q["Quill"] == "Мой тренажер" and q["CountSubDir"] == "3" and q["CountSubLevel"] == "2"
 assert q["Text"] == '"один два","Сказал ""да"", потом нет"', q["Text"]

@@ -267,6 +267,12 @@ def step_pages_and_settings(desk):
     check(w.get("label", "Имена каталогов [18]:") is not None, "the folder names are counted")
     check(text_of(w.get("text", "Путь к каталогу")) == desk.home, "the step page's parent folder is the home")
 
+    w.click(w.get("page tab", "Шаг 2. Создаем файлы"))
+    box = w.get("check box", "Проверка ответов в программе заданий")
+    check(not box.getState().contains(pyatspi.STATE_CHECKED), "the task program checks no answers unless asked")
+    w.click(box)
+    wait_for("the answer check ticked", lambda: box.getState().contains(pyatspi.STATE_CHECKED))
+
     saved = os.path.join(desk.home, "настройки")
     w.click(w.get("push button", "Save"))
     dialog = w.dialog(pyatspi.ROLE_FILE_CHOOSER, "Save")
@@ -281,6 +287,7 @@ def step_pages_and_settings(desk):
     text = wait_for("the settings file", saved_text)
     check("\r\nCountSubDir=7\r\n" in text and "\r\nTarget=linux\r\n" in text,
           "Save wrote the settings with Target=linux (\".ini\" added to the name)")
+    check("\r\nAnswerCheck=1\r\n" in text, "Save wrote the ticked answer check")
 
     mine = os.path.join(desk.home, "мои.ini")
     with open(mine, "w", encoding="utf-8") as f:

@@ -332,6 +332,7 @@ TEST(WindowModel, TheSettingsFileSavedAndLoaded) {
     const std::string saved = dir / "настройки.ini";
     w.view.files = {std::nullopt, saved};
     w.view.texts[Item::Quill] = "Мой тренажер";
+    w.view.checks[Item::AnswerCheck] = true;
     w.model.SaveSettings();
     EXPECT_FALSE(Exists(saved)) << "Cancel";
     w.model.SaveSettings();
@@ -339,16 +340,19 @@ TEST(WindowModel, TheSettingsFileSavedAndLoaded) {
     LoadSettingsFile(saved, read);
     EXPECT_EQ(read.quill_name, "Мой тренажер");
     EXPECT_EQ(read.count_sub_dir.value(), 2);
+    EXPECT_TRUE(read.answer_check) << "the check box on the files page";
 
     // Saved elsewhere in windows-1251 for Linux: loaded, said so, made for Windows.
     const std::string other = dir / "cp1251.ini";
-    test::WriteFileBytes(other, "[Quill]\r\nQuill=\xd3\xf0\xee\xea\r\nTarget=linux\r\nCountSubDir=0x0A\r\n");
+    test::WriteFileBytes(other,
+                         "[Quill]\r\nQuill=\xd3\xf0\xee\xea\r\nTarget=linux\r\nCountSubDir=0x0A\r\nAnswerCheck=0\r\n");
     w.model.settings().target = Target::Linux;
     w.view.files = {other};
     w.model.LoadSettings();
     EXPECT_TRUE(EndsWith(w.view.log, "\r\nФайл настроек прочитан в кодировке windows-1251: " + other)) << w.view.log;
     EXPECT_EQ(w.view.texts[Item::Quill], "Урок");
     EXPECT_EQ(w.view.numbers[Item::CountSubDir], 10);
+    EXPECT_FALSE(w.view.checks[Item::AnswerCheck]);
     EXPECT_EQ(w.model.settings().target, Target::Windows);
 
     // A file the settings cannot come from changes nothing.

@@ -687,9 +687,18 @@ def type_into(desk, boxes, i, text):
         desk.key("Tab")
         time.sleep(0.1)
     check(focused(boxes[i]), f"Tab reaches box {i + 1}")
-    desk.key("ctrl+a", "BackSpace")
-    desk.xdotool("type", "--delay", "15", text)
-    wait_for(f"box {i + 1} to hold {text!r}", lambda: text_of(boxes[i]) == text)
+    # xdotool types a character the keyboard map lacks by mapping a spare
+    # key to it for a moment; on a busy machine one may come out as another:
+    # typed again then, a few times at most.
+    for attempt in range(3):
+        desk.key("ctrl+a", "BackSpace")
+        desk.xdotool("type", "--delay", "25", text)
+        try:
+            wait_for(f"box {i + 1} to hold {text!r}", lambda: text_of(boxes[i]) == text, timeout=5)
+            return
+        except Failure:
+            if attempt == 2:
+                raise Failure(f"box {i + 1} holds {text_of(boxes[i])!r}, not {text!r}")
 
 
 def test_task_checks_answers(desk, fx):

@@ -288,6 +288,7 @@ def step_pages_and_settings(desk):
     check("\r\nCountSubDir=7\r\n" in text and "\r\nTarget=linux\r\n" in text,
           "Save wrote the settings with Target=linux (\".ini\" added to the name)")
     check("\r\nAnswerCheck=1\r\n" in text, "Save wrote the ticked answer check")
+    w.click(w.get("page tab", "Шаг 1. Каталоги"))
 
     mine = os.path.join(desk.home, "мои.ini")
     with open(mine, "w", encoding="utf-8") as f:

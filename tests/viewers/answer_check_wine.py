@@ -9,34 +9,16 @@ the code the program shows at the end must be the keys' code.
 Usage: answer_check_wine.py QUILLGEN_CLI VIEWER_TESTS VIEWERS_DIR SCREENSHOTS_DIR
 Uses WINEPREFIX and DISPLAY from the environment."""
 import os
-import re
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from answer_keys import CODE_LINE, careless, one_word_wrong, phrases_of  # noqa: E402
 from wine import wine, windows_path  # noqa: E402
 
 CLI, VIEWER_TESTS, VIEWERS, SCREENSHOTS = sys.argv[1:5]
-CODE_LINE = re.compile(r"Код «Все фразы найдены»: (\d{4})")
 failures = []
-
-
-def phrases_of(answers):
-    """The whole phrase of every chain: its fragments, in order."""
-    chains = []
-    for line in answers.splitlines():
-        if re.match(r"\d+\) ", line):
-            chains.append([])
-        elif line.startswith("[") and chains:
-            chains[-1].append(line[1:line.index("] - [")])
-    return [" ".join(fragments) for fragments in chains]
-
-
-def careless(phrase):
-    """As a careless pupil types it: capitals, "Ё", doubled blanks, marks."""
-    return "«" + phrase.upper().replace("Е", "Ё").replace(" ", "  ") + "»!"
-
 
 with tempfile.TemporaryDirectory() as tmp:
     folder, keys = os.path.join(tmp, "урок"), os.path.join(tmp, "ключ")
@@ -56,7 +38,7 @@ with tempfile.TemporaryDirectory() as tmp:
     if len(phrases) != 10:
         sys.exit(f"{len(phrases)} phrases in Ответы.txt, not 10")
 
-    wrong = phrases[0].rsplit(" ", 1)[0] + " неправильно"
+    wrong = one_word_wrong(phrases[0])
     script = [f"code {txt_code.group(1)}", f"wrong\t1\t{wrong}"]
     script += [f"right\t{i + 1}\t{careless(p)}" for i, p in enumerate(phrases)]
     script_file = os.path.join(tmp, "typed.txt")

@@ -135,25 +135,13 @@ void Arrange(TForm1& form) {
         GetWindowRect(form.StatusBar1, &bar);
         const int view = client.bottom - (bar.bottom - bar.top);
         const int needed = PlaceControls(form, client.right);
-        SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, needed - 1,
-                      static_cast<UINT>(view > 0 ? view : 0), form.scroll, 0};
-        SetScrollInfo(form.hwnd, SB_VERT, &si, TRUE);
-        si.fMask = SIF_POS;
-        GetScrollInfo(form.hwnd, SB_VERT, &si);
-        RECT after;
-        GetClientRect(form.hwnd, &after);
-        if (si.nPos == form.scroll && after.right == client.right) break;
-        form.scroll = si.nPos;
+        if (SettleScrollBar(form.hwnd, needed, view, form.scroll, client.right)) break;
     }
     form.arranging = false;
 }
 
 void ScrollTo(TForm1& form, int position) {
-    SCROLLINFO si{sizeof(si), SIF_POS, 0, 0, 0, position, 0};
-    SetScrollInfo(form.hwnd, SB_VERT, &si, TRUE);
-    GetScrollInfo(form.hwnd, SB_VERT, &si);
-    if (si.nPos == form.scroll) return;
-    form.scroll = si.nPos;
+    if (!MoveScrollBar(form.hwnd, position, form.scroll)) return;
     RECT client;
     GetClientRect(form.hwnd, &client);
     PlaceControls(form, client.right);
@@ -297,24 +285,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             Arrange(g_form);
         }
         return 0;
-    case WM_VSCROLL: {
-        SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
-        GetScrollInfo(hwnd, SB_VERT, &si);
-        const int line = Scaled(25, g_form.dpi);
-        const int page = static_cast<int>(si.nPage);
-        switch (LOWORD(wp)) {
-        case SB_LINEUP: ScrollTo(g_form, si.nPos - line); break;
-        case SB_LINEDOWN: ScrollTo(g_form, si.nPos + line); break;
-        case SB_PAGEUP: ScrollTo(g_form, si.nPos - page); break;
-        case SB_PAGEDOWN: ScrollTo(g_form, si.nPos + page); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: ScrollTo(g_form, si.nTrackPos); break;
-        case SB_TOP: ScrollTo(g_form, 0); break;
-        case SB_BOTTOM: ScrollTo(g_form, si.nMax); break;
-        default: break;
-        }
+    case WM_VSCROLL:
+        ScrollTo(g_form, ScrollRequest(hwnd, wp, Scaled(25, g_form.dpi)));
         return 0;
-    }
     case WM_MOUSEWHEEL:
         ScrollTo(g_form, g_form.scroll - GET_WHEEL_DELTA_WPARAM(wp) * 3 * Scaled(25, g_form.dpi) / WHEEL_DELTA);
         return 0;

@@ -58,6 +58,54 @@ int Random(int n) {
     return static_cast<int>(z % static_cast<std::uint64_t>(n));
 }
 
+std::wstring Decimal(std::size_t n) {
+    std::wstring digits;
+    do {
+        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + n % 10));
+        n /= 10;
+    } while (n != 0);
+    return digits;
+}
+
+bool SettleScrollBar(HWND window, int needed, int page, int& scroll, int client_width) {
+    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, needed - 1, static_cast<UINT>(page > 0 ? page : 0),
+                  scroll, 0};
+    SetScrollInfo(window, SB_VERT, &si, TRUE);
+    si.fMask = SIF_POS;
+    GetScrollInfo(window, SB_VERT, &si);
+    RECT after;
+    GetClientRect(window, &after);
+    const bool settled = si.nPos == scroll && after.right == client_width;
+    scroll = si.nPos;
+    return settled;
+}
+
+bool MoveScrollBar(HWND window, int position, int& scroll) {
+    SCROLLINFO si{sizeof(si), SIF_POS, 0, 0, 0, position, 0};
+    SetScrollInfo(window, SB_VERT, &si, TRUE);
+    GetScrollInfo(window, SB_VERT, &si);
+    if (si.nPos == scroll) return false;
+    scroll = si.nPos;
+    return true;
+}
+
+int ScrollRequest(HWND window, WPARAM request, int line) {
+    SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(window, SB_VERT, &si);
+    const int page = static_cast<int>(si.nPage);
+    switch (LOWORD(request)) {
+    case SB_LINEUP: return si.nPos - line;
+    case SB_LINEDOWN: return si.nPos + line;
+    case SB_PAGEUP: return si.nPos - page;
+    case SB_PAGEDOWN: return si.nPos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return si.nTrackPos;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return si.nMax;
+    default: return si.nPos;
+    }
+}
+
 std::wstring ToWide(std::u16string_view text) {
     std::wstring out(text.size(), L'\0');
     for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<wchar_t>(text[i]);

@@ -28,6 +28,9 @@ void SetApplicationMainWindow(HWND window);
 // from the high-resolution clock on first use, never reseeded.
 int Random(int n);
 
+// The decimal digits of n ("%d" without the C library's printf).
+std::wstring Decimal(std::size_t n);
+
 // Converts between the program's UTF-16 text and the portable decoder's.
 std::wstring ToWide(std::u16string_view text);
 std::u16string FromWide(std::wstring_view text);
@@ -78,6 +81,20 @@ void CentreOnDesktop(HWND window, int client_width, int client_height);
 // GetDpiForWindow where the system has it (Windows 10), else the screen's
 // LOGPIXELSY (Windows 7 and 8).
 UINT DpiOf(HWND window);
+
+// Gives `window`'s own vertical scroll bar the range 0 .. needed - 1 and the
+// page `page`, and `scroll` the position it then has. True when neither that
+// position nor the client width (`client_width` before) changed; else the
+// caller lays out again (a bar that came or went changed the width).
+bool SettleScrollBar(HWND window, int needed, int page, int& scroll, int client_width);
+
+// Moves `window`'s own vertical scroll bar to `position` (kept within its
+// range) and `scroll` with it; true when that moved it.
+bool MoveScrollBar(HWND window, int position, int& scroll);
+
+// The position a WM_VSCROLL request (its wParam) asks of `window`'s own
+// vertical scroll bar: `line` pixels for a line, the bar's page for a page.
+int ScrollRequest(HWND window, WPARAM request, int line);
 
 // A design size in pixels at 96 dpi, in pixels at `dpi` (rounded), so that
 // at 96 dpi every window stays as designed.

@@ -37,15 +37,6 @@ HWND Control(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, 
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
-std::wstring Number(std::size_t n) {
-    std::wstring digits;
-    do {
-        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
-
 std::wstring TextOf(HWND control) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
@@ -59,7 +50,7 @@ void ShowCounts(CheckPanel& panel) {
     std::vector<std::string> found;
     for (const CheckRow& row : panel.rows)
         if (row.state == CheckRow::State::Right) found.push_back(row.normalised);
-    const std::wstring count = L"Найдено фраз: " + Number(found.size()) + L" из " + Number(panel.rows.size());
+    const std::wstring count = L"Найдено фраз: " + Decimal(found.size()) + L" из " + Decimal(panel.rows.size());
     SetWindowTextW(panel.found, count.c_str());
     if (found.size() != panel.rows.size()) return;
     const std::string code = CompletionCode(panel.key.code, found);
@@ -80,7 +71,7 @@ void CreateCheckPanel(CheckPanel& panel, HWND parent) {
     for (std::size_t i = 0; i < panel.rows.size(); ++i) {
         CheckRow& row = panel.rows[i];
         const int id = kIds + 4 * static_cast<int>(i);
-        row.number = Control(parent, L"STATIC", (Number(i + 1) + L")").c_str(), SS_NOPREFIX, id);
+        row.number = Control(parent, L"STATIC", (Decimal(i + 1) + L")").c_str(), SS_NOPREFIX, id);
         // A rich edit as the list above is, in plain text: under Wine the
         // plain edit control faults on "ее" in its default font.
         row.box = Control(parent, MSFTEDIT_CLASS, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, id + 1);

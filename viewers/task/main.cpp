@@ -87,16 +87,6 @@ void AddNL(TForm1& form, const std::wstring& text, int style) {
     form.has_paragraph = true;
 }
 
-// The decimal digits of n ("%d" without the C library's printf).
-std::wstring Number(std::size_t n) {
-    std::wstring digits;
-    do {
-        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
-
 // The width the view lays its text out in: inside its margins.
 int TextWidth(const TForm1& form) {
     RECT r{};
@@ -128,7 +118,7 @@ void BuildDocument(TForm1& form) {
     AddNL(form, L"Варианты заданий:", 0);
     for (std::size_t i = 0; i < form.list.size(); ++i) {
         // The line is an argument of the pattern, so a "%" in it stays as it is.
-        AddListLine(form, Number(i + 1) + L") " + ToWide(form.list[i]), i % 2 == 0 ? 2 : 3);
+        AddListLine(form, Decimal(i + 1) + L") " + ToWide(form.list[i]), i % 2 == 0 ? 2 : 3);
     }
     AddNL(form, L"", 0);
     AddNL(form, L"Запишите имя первого файла цепочки и вперед!", 0);
@@ -162,27 +152,14 @@ int ArrangeChecking(TForm1& form) {
         SendMessageW(form.rve, EM_REQUESTRESIZE, 0, 0);
         MoveWindow(form.rve, 0, -form.scroll, client.right, form.wanted_height, TRUE);
         needed = PlaceCheckPanel(form.check, form.wanted_height - form.scroll, client.right, form.dpi) + form.scroll;
-        SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, needed - 1,
-                      static_cast<UINT>(client.bottom > 0 ? client.bottom : 0), form.scroll, 0};
-        SetScrollInfo(form.hwnd, SB_VERT, &si, TRUE);
-        si.fMask = SIF_POS;
-        GetScrollInfo(form.hwnd, SB_VERT, &si);
-        RECT after;
-        GetClientRect(form.hwnd, &after);
-        if (si.nPos == form.scroll && after.right == client.right) break;
-        form.scroll = si.nPos;
+        if (SettleScrollBar(form.hwnd, needed, client.bottom, form.scroll, client.right)) break;
     }
     form.arranging = false;
     return needed;
 }
 
 void ScrollTo(TForm1& form, int position) {
-    SCROLLINFO si{sizeof(si), SIF_POS, 0, 0, 0, position, 0};
-    SetScrollInfo(form.hwnd, SB_VERT, &si, TRUE);
-    GetScrollInfo(form.hwnd, SB_VERT, &si);
-    if (si.nPos == form.scroll) return;
-    form.scroll = si.nPos;
-    ArrangeChecking(form);
+    if (MoveScrollBar(form.hwnd, position, form.scroll)) ArrangeChecking(form);
 }
 
 // Scrolls so that `control` shows whole, when the focus comes to it.
@@ -324,24 +301,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (g_form.checking && g_form.focus) SetFocus(g_form.focus);
         else if (g_form.rve) SetFocus(g_form.rve);
         return 0;
-    case WM_VSCROLL: {
-        SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
-        GetScrollInfo(hwnd, SB_VERT, &si);
-        const int line = Scaled(25, g_form.dpi);
-        const int page = static_cast<int>(si.nPage);
-        switch (LOWORD(wp)) {
-        case SB_LINEUP: ScrollTo(g_form, si.nPos - line); break;
-        case SB_LINEDOWN: ScrollTo(g_form, si.nPos + line); break;
-        case SB_PAGEUP: ScrollTo(g_form, si.nPos - page); break;
-        case SB_PAGEDOWN: ScrollTo(g_form, si.nPos + page); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: ScrollTo(g_form, si.nTrackPos); break;
-        case SB_TOP: ScrollTo(g_form, 0); break;
-        case SB_BOTTOM: ScrollTo(g_form, si.nMax); break;
-        default: break;
-        }
+    case WM_VSCROLL:
+        ScrollTo(g_form, ScrollRequest(hwnd, wp, Scaled(25, g_form.dpi)));
         return 0;
-    }
     case WM_MOUSEWHEEL:
         if (g_form.checking)
             ScrollTo(g_form, g_form.scroll - GET_WHEEL_DELTA_WPARAM(wp) * 3 * Scaled(25, g_form.dpi) / WHEEL_DELTA);

@@ -29,6 +29,7 @@ import pyatspi  # noqa: E402
 from desktop import (Desktop, Failure, centre, descendants, extents, find, press, showing,  # noqa: E402
                      text_of, wait_for)
 import elf_trailer  # noqa: E402
+from answer_keys import CODE_LINE, careless, one_word_wrong, phrases_of  # noqa: E402
 
 R = pyatspi
 TITLE_COLOURS = {(0, 128, 0), (128, 0, 0), (0, 0, 128)}  # green, maroon, navy
@@ -645,25 +646,6 @@ def test_deep_exercise(desk, fx):
 
 # --- the task program that checks answers -----------------------------------
 
-CODE_LINE = re.compile(r"Код «Все фразы найдены»: (\d{4})")
-
-
-def phrases_of(answers):
-    """The whole phrase of every chain in "Ответы.txt": its fragments, in order."""
-    chains = []
-    for line in answers.splitlines():
-        if re.match(r"\d+\) ", line):
-            chains.append([])
-        elif line.startswith("[") and chains:
-            chains[-1].append(line[1:line.index("] - [")])
-    return [" ".join(fragments) for fragments in chains]
-
-
-def careless(phrase):
-    """As a careless pupil types it: capitals, "Ё", doubled blanks, marks."""
-    return "«" + phrase.upper().replace("Е", "Ё").replace(" ", "  ") + "»!"
-
-
 def check_panel(frame):
     """The boxes, buttons and labels of the check panel: (boxes, buttons, verdicts, found, done)."""
     boxes = [t for t in descendants(frame, R.ROLE_TEXT) if t.getState().contains(R.STATE_SINGLE_LINE)]
@@ -738,7 +720,7 @@ def test_task_checks_answers(desk, fx):
     desk.key("shift+Tab")
     wait_for("Shift+Tab: the first box", lambda: focused(boxes[0]))
 
-    wrong = phrases[0].rsplit(" ", 1)[0] + " неправильно"
+    wrong = one_word_wrong(phrases[0])
     type_into(desk, boxes, 0, wrong)
     desk.key("Return")
     wait_for("one word wrong: Неверно", lambda: text_of(verdicts[0]) == "Неверно")

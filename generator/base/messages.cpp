@@ -344,5 +344,10 @@ std::string BadVariantCode(std::string_view typed) {
     return "Код варианта — число (до 18 цифр), или пусто для нового кода: " + Shown(typed);
 }
 std::string WorkNotStarted(std::string_view reason) { return "Не удалось начать работу: " + std::string(reason); }
+std::string About(std::string_view version, std::string_view author_credit) {
+    return "Quill, версия " + std::string(version) +
+           "\nГенератор тренажёра к уроку «Файловая система компьютера».\n" + std::string(author_credit) +
+           "\nСвободная программа (лицензия MIT): её можно копировать на все компьютеры школы.";
+}
 
 }  // namespace quill::msg

@@ -216,5 +216,9 @@ std::string NoLinuxTarget(bool from_command_line);
 inline constexpr std::string_view kWindowTitle = "QuillSimple";
 std::string BadVariantCode(std::string_view typed);   // "Код варианта — число …: …"
 std::string WorkNotStarted(std::string_view reason);  // "Не удалось начать работу: …"
+// "О программе...": an item of the window's menu, and the notice it shows.
+inline constexpr std::string_view kAboutMenuItem = "О программе...";
+inline constexpr std::string_view kAboutCaption = "О программе Quill";
+std::string About(std::string_view version, std::string_view author_credit);
 
 }  // namespace quill::msg

@@ -16,8 +16,10 @@ enum : int {
     kPageFiles = 132,
 };
 
-// The system-menu item that shows the step pages and the settings buttons.
+// The system-menu items that show the step pages and the settings buttons,
+// and "О программе...".
 inline constexpr unsigned kStepPagesCommand = 0x0100;
+inline constexpr unsigned kAboutCommand = 0x0110;
 
 // Window class and caption of the generator window.
 inline constexpr const wchar_t* kWindowClass = L"QuillGeneratorWindow";

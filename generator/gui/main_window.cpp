@@ -65,6 +65,7 @@ public:
     void SetChecked(Item item, bool checked) override { As<CheckBox>(item).SetChecked(checked); }
     void AppendLog(const std::string& text) override { mLog_.Append(text); }
     void ShowError(const std::string& text) override;
+    void ShowNotice(const std::string& caption, const std::string& text) override;
     void SelectPage(Page page) override { pageControl_.Select(static_cast<int>(page)); }
     void ShowStepPages(bool shown) override;
     void SetWorking(bool working) override;
@@ -222,6 +223,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 model_.ShowStepPages(!model_.StepPagesShown());
                 return 0;
             }
+            if ((wParam & 0xFFF0) == ids::kAboutCommand) {
+                model_.About();
+                return 0;
+            }
             break;
         case WM_CLOSE:
             if (model_.CloseRequested()) DestroyWindow(hwnd_);
@@ -262,10 +267,12 @@ void MainWindow::CreateControls() {
     mLog_.Create({hwnd_, ids::Of(Item::Log), std::string(msg::kLogStart), {}, font, true, true, true, true});
     controls_[Item::Log] = &mLog_;
 
-    // The one switch to the hidden pages: an item of the window's system menu.
+    // The one switch to the hidden pages, and the version: items of the
+    // window's system menu.
     HMENU system = GetSystemMenu(hwnd_, FALSE);
     AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(system, MF_STRING, ids::kStepPagesCommand, Widen(window::kStepPagesMenuItem).c_str());
+    AppendMenuW(system, MF_STRING, ids::kAboutCommand, Widen(msg::kAboutMenuItem).c_str());
 
     Layout();
     model_.Show();
@@ -369,6 +376,10 @@ int MainWindow::Ask(const std::string& text, const std::string& caption, int fla
 
 void MainWindow::ShowError(const std::string& text) {
     MessageBoxW(hwnd_, Widen(text).c_str(), Widen(msg::kWindowTitle).c_str(), MB_OK | MB_ICONERROR);
+}
+
+void MainWindow::ShowNotice(const std::string& caption, const std::string& text) {
+    MessageBoxW(hwnd_, Widen(text).c_str(), Widen(caption).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace

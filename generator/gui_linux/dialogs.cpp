@@ -48,9 +48,8 @@ void AskLater(GtkWindow* owner, const std::string& text, const std::string& capt
     gtk_window_present(GTK_WINDOW(dialog));  // shown and given the keyboard, with or without a window manager
 }
 
-void ShowErrorBox(GtkWindow* owner, const std::string& caption, const std::string& text) {
-    GtkWidget* dialog =
-        gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s", text.c_str());
+void ShowMessageBox(GtkWindow* owner, const std::string& caption, const std::string& text, GtkMessageType type) {
+    GtkWidget* dialog = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
     Name(dialog, caption.c_str());
     gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);

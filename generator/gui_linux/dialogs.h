@@ -18,8 +18,9 @@ namespace quill::gtkgui {
 void AskLater(GtkWindow* owner, const std::string& text, const std::string& caption, int flags,
               std::function<void(int)> answered);
 
-// An error box with the caption `caption`, waited for.
-void ShowErrorBox(GtkWindow* owner, const std::string& caption, const std::string& text);
+// An error box or notice (`type`) with the caption `caption` and an OK
+// button, waited for.
+void ShowMessageBox(GtkWindow* owner, const std::string& caption, const std::string& text, GtkMessageType type);
 
 // The folder dialog titled `title`, starting at `start` (selected when it
 // exists, else its nearest existing parent is opened): the chosen folder,

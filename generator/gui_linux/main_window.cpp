@@ -63,7 +63,11 @@ public:
     }
     void AppendLog(const std::string& text) override;
     void ShowError(const std::string& text) override {
-        ShowErrorBox(GTK_WINDOW(window_), std::string(msg::kWindowTitle), text);
+        ShowMessageBox(GTK_WINDOW(window_), std::string(msg::kWindowTitle), text, GTK_MESSAGE_ERROR);
+        TakeFocusBack();
+    }
+    void ShowNotice(const std::string& caption, const std::string& text) override {
+        ShowMessageBox(GTK_WINDOW(window_), caption, text, GTK_MESSAGE_INFO);
         TakeFocusBack();
     }
     void SelectPage(Page page) override { gtk_notebook_set_current_page(pages_, static_cast<int>(page)); }
@@ -260,13 +264,20 @@ GtkWidget* MainWindow::CreateLog() {
     return scrolled;
 }
 
-// The one switch to the step pages: a menu on the right button (or the menu
-// key) over the pages, as the system menu is on Windows.
+// The one switch to the step pages, and "О программе...": a menu on the
+// right button (or the menu key) over the pages, as the system menu is on
+// Windows.
 void MainWindow::CreateStepPagesMenu() {
     stepPagesMenu_ = gtk_menu_new();
     gtk_menu_attach_to_widget(GTK_MENU(stepPagesMenu_), window_, nullptr);
     stepPagesItem_ = gtk_check_menu_item_new_with_label(window::kStepPagesMenuItem);
     gtk_menu_shell_append(GTK_MENU_SHELL(stepPagesMenu_), stepPagesItem_);
+    GtkWidget* about = gtk_menu_item_new_with_label(std::string(msg::kAboutMenuItem).c_str());
+    gtk_menu_shell_append(GTK_MENU_SHELL(stepPagesMenu_), about);
+    g_signal_connect_swapped(about, "activate", G_CALLBACK(+[](MainWindow* self) {
+                                 self->Guarded([self] { self->model_.About(); });
+                             }),
+                             this);
     gtk_widget_show_all(stepPagesMenu_);
     g_signal_connect_swapped(stepPagesItem_, "activate", G_CALLBACK(+[](MainWindow* self) {
                                  GtkCheckMenuItem* item = GTK_CHECK_MENU_ITEM(self->stepPagesItem_);

@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "base/messages.h"
+#include "core/build_config.h"
 #include "core/settings_file.h"
 
 #include <exception>
@@ -60,6 +61,10 @@ void WindowModel::TextChanged(Item) { UpdateCounters(view_); }
 
 void WindowModel::PageShown(Page page) {
     if (page != Page::Simple) UpdateCounters(view_);
+}
+
+void WindowModel::About() {
+    view_.ShowNotice(std::string(msg::kAboutCaption), msg::About(kVersion, kAuthorCredit));
 }
 
 bool WindowModel::ShowStepPages(bool show) {

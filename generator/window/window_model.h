@@ -27,6 +27,8 @@ public:
     virtual void AppendLog(const std::string& text) = 0;
     // A modal error box with the caption msg::kWindowTitle.
     virtual void ShowError(const std::string& text) = 0;
+    // A modal notice with the caption `caption` and one OK button.
+    virtual void ShowNotice(const std::string& caption, const std::string& text) = 0;
     virtual void SelectPage(Page page) = 0;
     // Shows or hides the tabs of the step pages and the settings buttons
     // (enabled when shown), marks the menu item; the first page is selected.
@@ -82,6 +84,8 @@ public:
     // The menu item of the step pages asks for them shown or hidden; nothing
     // changes while work runs. Returns whether they are shown now.
     bool ShowStepPages(bool show);
+    // "О программе...": the version and the author's credit.
+    void About();
     // The user (or the close timer) asks the window to close: true when it
     // may close now. During work it stops after the file in hand, and
     // Finish destroys the window.

@@ -14,6 +14,8 @@
 //   window_driver close-during-run FOLDER
 //   window_driver keys MISSING NONEMPTY      Tab, Enter, Esc and the focus
 //   window_driver menus                      the edit boxes' right-click menus
+//   window_driver about VERSION              "О программе..." names the version (left open)
+//   window_driver close-about                its OK
 //   window_driver dpi N                      the layout at N dots per inch
 //   window_driver worker-fails               a window whose work thread cannot start
 #include "control_ids.h"
@@ -812,6 +814,26 @@ int Menus(HWND window) {
 }
 
 // The size `design` pixels (at 96 dpi) have at `dpi`.
+// "О программе..." of the system menu: a notice with the version and the
+// author's credit, left open for its screenshot.
+int About(HWND window, const std::string& version) {
+    PostMessageW(window, WM_SYSCOMMAND, ids::kAboutCommand, 0);
+    HWND box = nullptr;
+    Check(WaitFor(10, [&] { return (box = FindDialog(window, L"О программе Quill")) != nullptr; }),
+          "\"О программе...\" shows its notice");
+    const std::string text = box ? DialogMessage(box) : "";
+    Check(text.find("Quill, версия " + version) != std::string::npos && text.find("Автор:") != std::string::npos,
+          "it names version " + version + " and the author: " + text);
+    return failures ? 1 : 0;
+}
+
+int CloseAbout(HWND window) {
+    HWND box = FindDialog(window, L"О программе Quill");
+    if (box) PressDialogButton(box, IDOK);
+    Check(box && WaitFor(10, [&] { return !IsWindow(box); }), "OK closes \"О программе...\"");
+    return failures ? 1 : 0;
+}
+
 int Scaled(int design, int dpi) { return MulDiv(design, dpi, 96); }
 
 // The width and height `text` takes in Tahoma at `points` on a `dpi` screen.
@@ -931,6 +953,8 @@ int wmain(int argc, wchar_t** argv) {
     if (command == "close-during-run" && args.size() == 2) return CloseDuringRun(window, args[1]);
     if (command == "keys" && args.size() == 3) return KeyboardAndFocus(window, args[1], args[2]);
     if (command == "menus" && args.size() == 1) return Menus(window);
+    if (command == "about" && args.size() == 2) return About(window, args[1]);
+    if (command == "close-about" && args.size() == 1) return CloseAbout(window);
     if (command == "dpi" && args.size() == 2) return Dpi(window, std::atoi(args[1].c_str()));
     if (command == "worker-fails" && args.size() == 1) return WorkerFails(window);
     std::printf("unknown command %s\n", command.c_str());

@@ -3,14 +3,15 @@
 # its start, a complete run that ends with the window closing by itself,
 # the refusals, the folder dialog, the step pages with the settings file,
 # a close in the middle of a run, the keyboard and the focus, the edit
-# boxes' menus, screen scaling, and a window whose work thread cannot start.
-# Saves screenshots of the window before and after a run, of the step pages
-# and at each screen scaling (quillgen-dpiN.png).
-#   window_test.sh WINE QUILLGEN_EXE DRIVER_EXE SCREENSHOT_DIR WORKER_FAILS_EXE
+# boxes' menus, "О программе...", screen scaling, and a window whose work
+# thread cannot start. Saves screenshots of the window before and after a
+# run, of the step pages, of "О программе..." and at each screen scaling
+# (quillgen-dpiN.png).
+#   window_test.sh WINE QUILLGEN_EXE DRIVER_EXE SCREENSHOT_DIR WORKER_FAILS_EXE VERSION
 # Uses the Wine prefix and X display of the environment (test.sh sets them
 # up); started on its own it makes its own.
 set -euo pipefail
-wine=$1 quillgen=$2 driver=$3 shots=$4 worker_fails=$5
+wine=$1 quillgen=$2 driver=$3 shots=$4 worker_fails=$5 version=$6
 here=$(cd "$(dirname "$0")" && pwd)
 own_env=
 if [[ -z "${WINEPREFIX:-}" || -z "${DISPLAY:-}" ]]; then
@@ -168,6 +169,10 @@ echo "== the keyboard, the focus and the edit boxes' menus"
 start_window
 drive keys "$win_root\\missing" "$win_root\\full"
 drive menus
+drive about "$version"
+about_id=$(xdotool search --name '^О программе Quill$' 2>/dev/null | head -1 || true)
+[[ -n "$about_id" ]] && import -window "$about_id" "$shots/quillgen-about.png" || echo "(no screenshot of О программе...)"
+drive close-about
 drive close
 wait_program_end
 

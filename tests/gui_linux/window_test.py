@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Drives the Linux generator window as a user would, on a desktop of its own.
 
-    dbus-run-session -- window_test.py QUILLGEN SCREENSHOT_DIR
+    dbus-run-session -- window_test.py QUILLGEN SCREENSHOT_DIR VERSION
 
 The desktop (tests/viewers/linux/desktop.py) is an Xvfb screen with a window
 manager and the accessibility bus. The window is read through its
@@ -21,7 +21,7 @@ import pyatspi
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "viewers", "linux"))
 from desktop import Desktop, Failure, centre, descendants, showing, text_of, wait_for  # noqa: E402
 
-QUILLGEN, SHOTS = sys.argv[1:3]
+QUILLGEN, SHOTS, VERSION = sys.argv[1:4]
 BROWSE_TITLE = "Укажите путь для создания каталога с задиниями:"
 NOTE = ("Генератор тренажера к уроку ФАЙЛОВАЯ СИСТЕМА КОМПЬЮТЕРА.\n"
         "Требуется найти спрятанные кусочки и составить фразу.\n"
@@ -301,6 +301,16 @@ def step_pages_and_settings(desk):
     wait_for("the loaded names", lambda: w.find("label", "Имена каталогов [2]:"))
     check(text_of(w.get("text", "Имена каталогов")) == "один\nдва", "Load put the file's names into the list")
     w.screenshot("quillgen-steps.png")
+
+    # "О программе..." in the same menu: the version and the author.
+    w.click(w.get("page tab", "Создать файловое дерево"), button=3)
+    w.click(wait_for("the menu", lambda: w.find("menu item", "О программе...", w.app)))
+    about = w.dialog(pyatspi.ROLE_ALERT, "О программе Quill")
+    text = " ".join(a.name for a in descendants(about) if a.getRoleName() == "label")
+    check("Quill, версия %s\n" % VERSION in text and "Автор:" in text, "О программе... names %s and the author: %r"
+          % (VERSION, text))
+    desk.screenshot(os.path.join(SHOTS, "quillgen-about.png"), about, margin=1)
+    w.press_and_wait_closed("OK", about)
     desk.key("alt+F4")
     check(w.wait_end(30) == 0, "closed without a run")
 

@@ -1,6 +1,7 @@
 #include "window/window_model.h"
 
 #include "base/files.h"
+#include "core/build_config.h"
 #include "core/settings_file.h"
 #include "support/temp_dir.h"
 
@@ -29,6 +30,7 @@ public:
     std::map<Item, bool> checks, enabled;
     std::string log = std::string(msg::kLogStart);
     std::vector<std::string> errors;
+    std::vector<std::string> notices;
     std::vector<Page> selected;
     bool step_pages = false;
     std::optional<unsigned> close_timer;
@@ -52,6 +54,9 @@ public:
 
     void AppendLog(const std::string& text) override { log += text; }
     void ShowError(const std::string& text) override { errors.push_back(text); }
+    void ShowNotice(const std::string& caption, const std::string& text) override {
+        notices.push_back(caption + "|" + text);
+    }
     void SelectPage(Page page) override { selected.push_back(page); }
     void ShowStepPages(bool shown) override { step_pages = shown; }
     void SetWorking(bool) override {
@@ -393,6 +398,15 @@ TEST(WindowModel, EnterInThePathBoxRunsAndElsewhereDoesNothing) {
     EXPECT_TRUE(w.model.Busy());
     ASSERT_TRUE(w.view.FinishWork());
     EXPECT_FALSE(FolderExists(dir / "ex")) << "No to the question: nothing was made";
+}
+
+// "О программе..." names the version the build was made as and its author.
+TEST(WindowModel, AboutNamesTheVersionAndTheCredit) {
+    Window w;
+    w.model.About();
+    ASSERT_EQ(w.view.notices.size(), 1u);
+    EXPECT_EQ(w.view.notices[0].rfind("О программе Quill|Quill, версия " + std::string(kVersion) + "\n", 0), 0u);
+    EXPECT_NE(w.view.notices[0].find(kAuthorCredit), std::string::npos);
 }
 
 }  // namespace

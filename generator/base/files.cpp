@@ -1,6 +1,8 @@
 #include "files.h"
 
 #include "errors.h"
+#include "messages.h"
+#include "rooted_folder.h"
 #include "system/native_files.h"
 #include "text.h"
 
@@ -112,23 +114,12 @@ bool MoveEntry(std::string_view from, std::string_view to) { return native::Move
 
 void RemoveFile(std::string_view path) { native::Remove(ToPath(path)); }
 
-std::string ReadFile(std::string_view path) {
-    if (FolderExists(path)) throw FileError::Read(std::string(path), EISDIR);
-#ifdef _WIN32
-    std::FILE* f = _wfopen(ToPath(path).c_str(), L"rb");
-#else
-    std::FILE* f = std::fopen(ToPath(path).c_str(), "rb");
-#endif
-    if (!f) throw FileError::Open(std::string(path), errno);
+std::string ReadFile(std::string_view path, std::uint64_t most) {
     std::string bytes;
-    char buffer[65536];
-    size_t n;
-    errno = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    const int error = errno ? errno : EIO;
-    std::fclose(f);
-    if (failed) throw FileError::Read(std::string(path), error);
+    const int e = native::ReadRegularFile(ToPath(path), most, false,
+                                          [&](const char* piece, std::size_t size) { bytes.append(piece, size); });
+    if (e == ENOENT) throw FileError::Open(std::string(path), e);
+    if (e) throw FileError(msg::CannotReadFile(path, ReasonOf(e)));
     return bytes;
 }
 

@@ -98,8 +98,11 @@ bool MoveEntry(std::string_view from, std::string_view to);
 // Removes one file if it exists; errors are ignored.
 void RemoveFile(std::string_view path);
 
-// Reads a whole file. Throws FileError naming the file and the reason when
-// it cannot be read ("Is a directory" for a folder).
-std::string ReadFile(std::string_view path);
+// Reads a whole regular file (a final link followed), never waiting on a
+// pipe or device, and refusing one of more than `most` bytes before reading
+// it. Throws FileError naming the file and the reason when it cannot be read
+// ("это каталог" for a folder).
+inline constexpr std::uint64_t kAnySize = ~std::uint64_t(0);
+std::string ReadFile(std::string_view path, std::uint64_t most = kAnySize);
 
 }  // namespace quill

@@ -115,9 +115,12 @@ std::string PhrasesHidden(int phrases, int files) {
 std::string FilesFailed(int count) { return "Ошибок создания файла: " + N(count); }
 std::string VariantCode(std::uint64_t code) { return "Код варианта: " + U(code); }
 std::string OpeningFolder(std::string_view folder) { return "Открываем окно с каталогом: " + Shown(folder); }
-std::string RecordNotStarted(std::string_view path, std::string_view reason) {
-    return "Не удалось записать " + Q(path) + " (" + std::string(reason) +
-           "): без этой записи тренажёр нельзя будет проверить и заменить, поэтому он не создаётся.";
+std::string RecordNotStarted(std::string_view error) {
+    return std::string(error) + " Без записи о тренажёре его нельзя будет проверить и заменить, поэтому он не создаётся.";
+}
+std::string RunIncomplete(std::string_view folder) {
+    return "Тренажёр сделан не полностью. Когда причина устранена, восстановите его: quillgen-cli check --repair " +
+           Shown(folder) + " (или замените его новым).";
 }
 std::string TooManyFragments(long long fragments, long long most) {
     return "Слишком много частей фраз: " + N(fragments) + "; в одном тренажёре их может быть не больше " + N(most) +
@@ -208,9 +211,28 @@ std::string RecordTooManyFolders(long long most) {
     return "папок больше, чем " + N(most) + ": столько их не бывает при такой ширине и глубине";
 }
 std::string RecordTooManyFiles(long long most) { return "файлов больше, чем " + N(most) + ": столько Quill не делает"; }
+std::string RecordTooLarge(std::uint64_t most_bytes) {
+    return "файл больше " + U(most_bytes >> 20) + " МБ, а такой записи Quill не делает";
+}
+std::string RecordExtraFolder(std::string_view path) {
+    return "в ней есть папка " + Q(path) + ", которой её код варианта не делает";
+}
+std::string RecordMissingFolder(std::string_view path) {
+    return "в ней нет папки " + Q(path) + ", которую её код варианта делает";
+}
+std::string RecordExtraFile(std::string_view path) {
+    return "в ней есть файл " + Q(path) + ", которого её код варианта не делает";
+}
+std::string RecordMissingFile(std::string_view path) {
+    return "в ней нет файла " + Q(path) + ", который её код варианта делает";
+}
+std::string RecordNotBelieved(std::string_view path, std::string_view what) {
+    return "Запись о тренажёре " + Q(path) + " не совпадает с тем, что делает её код варианта (" + std::string(what) +
+           "): Quill не будет ничего менять по ней; проверьте каталог сами.";
+}
 std::string RecordDamaged(std::string_view path, std::string_view what) {
-    return "Запись о тренажёре " + Q(path) + " повреждена (" + std::string(what) +
-           "): Quill не будет ничего менять по ней.";
+    return "Запись о тренажёре " + Q(path) + " нельзя прочитать (" + std::string(what) +
+           "): Quill не будет ничего менять по ней; проверьте каталог сами.";
 }
 std::string NoRecord(std::string_view folder) {
     return "В каталоге нет записи о тренажёре (его сделал не Quill, или запись удалена): " + Shown(folder);
@@ -222,7 +244,30 @@ std::string NoRecordShort(std::string_view folder) { return "В каталоге
 std::string CheckHeading(std::uint64_t code, std::string_view folder) {
     return "Тренажёр с кодом варианта " + U(code) + ": " + Shown(folder);
 }
-std::string MissingFolder(std::string_view path) { return "Нет папки: " + Shown(path); }
+std::string CannotOpenFolder(std::string_view folder, std::string_view reason) {
+    return "Не удалось открыть каталог " + Q(folder) + ": " + std::string(reason) + ".";
+}
+std::string ExerciseMoved(std::string_view made_in, std::string_view lies_in) {
+    return "Тренажёр перенесён: он сделан в " + Shown(made_in) + ", а лежит в " + Shown(lies_in) +
+           ", и пути в его файлах ведут в прежний каталог. Верните его на место или сделайте новый.";
+}
+std::string OtherBuildsBytes(std::string_view path) {
+    return "Эта версия генератора делает файл " + Q(path) +
+           " иначе, чем та, что сделала тренажёр: файлы сверены с записью о нём, записать их заново нельзя.";
+}
+std::string InTheWay(std::string_view path, bool folder_wanted, FoundKind found) {
+    const char* what = found == FoundKind::File ? "файл" : found == FoundKind::Folder ? "папка" : "ссылка или не обычный файл";
+    return std::string(folder_wanted ? "Вместо папки: " : "Вместо файла: ") + Shown(path) + " (там " + what + ")";
+}
+std::string RenamedFolder(std::string_view from, std::string_view to) {
+    return "Переименована папка: " + Shown(from) + " → " + Shown(to);
+}
+std::string MovedFolder(std::string_view from, std::string_view to) {
+    return "Перемещена папка: " + Shown(from) + " → " + Shown(to);
+}
+std::string MissingFolder(std::string_view path, long long files_inside) {
+    return "Нет папки: " + Shown(path) + (files_inside > 0 ? " (с файлами в ней: " + N(files_inside) + ")" : "");
+}
 std::string MissingFile(std::string_view path) { return "Нет файла: " + Shown(path); }
 std::string ChangedFile(std::string_view path) { return "Изменён файл: " + Shown(path); }
 std::string RenamedFile(std::string_view from, std::string_view to) {
@@ -231,7 +276,10 @@ std::string RenamedFile(std::string_view from, std::string_view to) {
 std::string MovedFile(std::string_view from, std::string_view to) {
     return "Перемещён файл: " + Shown(from) + " → " + Shown(to);
 }
-std::string AddedFolder(std::string_view path) { return "Добавлена папка: " + Shown(path); }
+std::string AddedFolder(std::string_view path, long long files_inside) {
+    return "Добавлена папка: " + Shown(path) + (files_inside > 0 ? " (с файлами в ней: " + N(files_inside) + ")" : "");
+}
+std::string NotExecutable(std::string_view path) { return "Программа перестала быть исполняемой: " + Shown(path); }
 std::string AddedFile(std::string_view path) { return "Добавлен файл: " + Shown(path); }
 std::string ChangeCount(std::size_t count) { return "Изменений: " + U(count); }
 std::string AsideFolderName(std::string_view folder, int number) {
@@ -242,24 +290,79 @@ std::string ExerciseElsewhere(std::string_view made_in, std::string_view lies_in
            ": его файлы называют пути того каталога. Верните его на место, чтобы восстановить.";
 }
 std::string FolderMade(std::string_view path) { return "Создана папка: " + Shown(path); }
+std::string FolderNotMade(std::string_view path, std::string_view reason) {
+    return "Не удалось создать папку " + Shown(path) + ": " + std::string(reason) + " (в ней ничего не восстановлено)";
+}
+std::string FolderPutBack(std::string_view from, std::string_view to) {
+    return "Папка возвращена на место: " + Shown(from) + " → " + Shown(to);
+}
+std::string FolderNotPutBack(std::string_view path, std::string_view reason) {
+    return "Не удалось вернуть папку " + Shown(path) + ": " + std::string(reason) + " (в ней ничего не восстановлено)";
+}
 std::string PutBack(std::string_view from, std::string_view to) {
     return "Возвращён на место: " + Shown(from) + " → " + Shown(to);
 }
+std::string NotPutBack(std::string_view path, std::string_view reason) {
+    return "Не удалось вернуть " + Shown(path) + ": " + std::string(reason);
+}
 std::string SetAside(std::string_view path, std::string_view to) { return "Отложено: " + Shown(path) + " → " + Shown(to); }
-std::string NotSetAside(std::string_view path) { return "Не удалось отложить: " + Shown(path); }
-std::string FolderNotMade(std::string_view path) { return "Не удалось создать папку: " + Shown(path); }
-std::string NotPutBack(std::string_view path) { return "Не удалось вернуть: " + Shown(path); }
+std::string NotSetAside(std::string_view path, std::string_view reason) {
+    return "Не удалось отложить " + Shown(path) + ": " + std::string(reason);
+}
 std::string FileRestored(std::string_view path) { return "Восстановлен файл: " + Shown(path); }
+std::string FileNotRestored(std::string_view path, std::string_view reason) {
+    return "Не удалось восстановить файл " + Shown(path) + ": " + std::string(reason);
+}
+namespace {
+// "… в папке X (всего: N): reason", the top of the exercise named as such.
+std::string SeveralIn(std::string_view what, std::string_view folder, long long count, std::string_view reason) {
+    return std::string(what) + (folder.empty() ? " в каталоге тренажёра" : " в папке " + Shown(folder)) +
+           " (всего: " + N(count) + "): " + std::string(reason);
+}
+}  // namespace
+std::string NotSetAsideIn(std::string_view folder, long long count, std::string_view reason) {
+    return SeveralIn("Не удалось отложить файлы", folder, count, reason);
+}
+std::string NotPutBackIn(std::string_view folder, long long count, std::string_view reason) {
+    return SeveralIn("Не удалось вернуть на место файлы", folder, count, reason);
+}
+std::string FilesNotRestoredIn(std::string_view folder, long long count, std::string_view reason) {
+    return SeveralIn("Не удалось восстановить файлы", folder, count, reason);
+}
+std::string ExecutablesNotRestoredIn(std::string_view folder, long long count, std::string_view reason) {
+    return SeveralIn("Не удалось сделать исполняемыми программы", folder, count, reason);
+}
+std::string NotDeletedIn(std::string_view folder, long long count, std::string_view reason) {
+    return SeveralIn("Не удалось удалить файлы и папки", folder, count, reason);
+}
+std::string ExecutableRestored(std::string_view path) { return "Программа снова исполняемая: " + Shown(path); }
+std::string ExecutableNotRestored(std::string_view path, std::string_view reason) {
+    return "Не удалось сделать программу исполняемой: " + Shown(path) + ": " + std::string(reason);
+}
 
 // ---- Replace ----------------------------------------------------------------------------
 
-std::string AskReplace(std::uint64_t code, int pupil_files) {
+std::string AskReplace(std::uint64_t code, int pupil_files, int kept_files) {
     std::string text = "В каталоге уже есть тренажёр (код варианта " + U(code) + "). Удалить его и создать новый?";
     if (pupil_files > 0) text += "\r\nФайлов, добавленных учениками: " + N(pupil_files);
+    if (kept_files > 0) text += "\r\nИзменённых файлов (они будут сохранены в папке рядом): " + N(kept_files);
     return text;
 }
 std::string DeletingOldExercise(std::uint64_t code) { return "Удаляем прежний тренажёр (код варианта " + U(code) + ")"; }
-std::string DeleteFailedIn(std::string_view folder) { return "Ошибка удаления в " + Shown(folder); }
+std::string ForeignAtTop(std::string_view name, std::string_view folder) {
+    return "В каталоге есть " + Q(name) + ", которого не было в тренажёре; проверьте его: quillgen-cli check " +
+           Shown(folder);
+}
+std::string KeptAside(std::string_view path, std::string_view to) {
+    return "Изменённый файл сохранён: " + Shown(path) + " → " + Shown(to);
+}
+std::string NotDeleted(std::string_view path, std::string_view reason) {
+    return "Не удалось удалить " + Shown(path) + ": " + std::string(reason);
+}
+std::string ReplaceIncomplete(std::string_view folder) {
+    return "Прежний тренажёр удалён не полностью, запись о нём оставлена: устраните причину и замените его снова "
+           "(quillgen-cli --replace " + Shown(folder) + ").";
+}
 
 // ---- Answers -------------------------------------------------------------------------------
 

@@ -66,8 +66,11 @@ std::string PhrasesHidden(int phrases, int files);          // "Спрятано
 std::string FilesFailed(int count);                         // "Ошибок создания файла: N"
 std::string VariantCode(std::uint64_t code);                // "Код варианта: N"
 std::string OpeningFolder(std::string_view folder);         // "Открываем окно с каталогом: …"
-// The run's record could not be written at its start: nothing is made.
-std::string RecordNotStarted(std::string_view path, std::string_view reason);
+// The run's record could not be written at its start (`error` says why):
+// nothing is made.
+std::string RecordNotStarted(std::string_view error);
+// A run that could not write every file: its record stays unfinished.
+std::string RunIncomplete(std::string_view folder);
 std::string TooManyFragments(long long fragments, long long most);
 
 // ---- Tree and step pages -------------------------------------------------
@@ -101,8 +104,8 @@ std::string CannotReadFile(std::string_view path, std::string_view reason);
 std::string CannotMakeExecutable(std::string_view path, std::string_view reason);
 // Reasons of a refused read: a folder, pipe, device or link; more bytes than
 // such a file has.
-inline constexpr std::string_view kNotARegularFile = "это не обычный файл (а папка, канал, устройство или ссылка)";
-inline constexpr std::string_view kTooLargeToRead = "файл слишком велик для такого файла";
+inline constexpr std::string_view kNotARegularFile = "это не обычный файл, а папка, канал, устройство или ссылка";
+inline constexpr std::string_view kTooLargeToRead = "он больше, чем бывают такие файлы";
 // An error the generator did not expect (not the system's, not the user's).
 std::string InternalError(std::string_view detail);
 inline constexpr std::string_view kOutOfMemory = "Не хватает памяти.";
@@ -135,22 +138,53 @@ std::string RecordBadValue(std::string_view key, std::string_view value);
 std::string RecordKeyMissing(std::string_view key);
 std::string RecordTooManyFolders(long long most);
 std::string RecordTooManyFiles(long long most);
+inline constexpr std::string_view kRecordUnfinishedWithEntries =
+    "запись о незаконченном запуске перечисляет файлы, а такая их не перечисляет";
+std::string RecordTooLarge(std::uint64_t most_bytes);
 // A record that cannot be read: its path and what is wrong.
 std::string RecordDamaged(std::string_view path, std::string_view what);
+// What a record lists that its variant code does not make, or the other way.
+std::string RecordExtraFolder(std::string_view path);
+std::string RecordMissingFolder(std::string_view path);
+std::string RecordExtraFile(std::string_view path);
+std::string RecordMissingFile(std::string_view path);
+// A record that reads but does not match what its code makes.
+std::string RecordNotBelieved(std::string_view path, std::string_view what);
 std::string NoRecord(std::string_view folder);
 std::string NoRecordShort(std::string_view folder);
 
 // ---- Check and repair -------------------------------------------------------
 
 std::string CheckHeading(std::uint64_t code, std::string_view folder);  // "Тренажёр с кодом варианта N: …"
-std::string MissingFolder(std::string_view path);
+std::string CannotOpenFolder(std::string_view folder, std::string_view reason);
+// Notes before the report.
+std::string ExerciseMoved(std::string_view made_in, std::string_view lies_in);
+inline constexpr std::string_view kRunUnfinished =
+    "Запуск, которым сделан тренажёр, не закончился (его остановили, или файл не удалось записать): "
+    "восстановите тренажёр (quillgen-cli check --repair) или замените его.";
+inline constexpr std::string_view kOnRecordAlone =
+    "Фразы не те, с которыми сделан тренажёр (загрузите его файл настроек или фраз): файлы сверены только с "
+    "записью о нём, а не с тем, что делает код варианта.";
+inline constexpr std::string_view kFilesUnknown =
+    "Фразы не те, с которыми сделан тренажёр (загрузите его файл настроек или фраз): без них файлы "
+    "незаконченного тренажёра не сверить, сверены только папки.";
+std::string OtherBuildsBytes(std::string_view path);
+// The lines of the report. A folder line stands for all in it.
+enum class FoundKind { File, Folder, LinkOrOther };
+std::string InTheWay(std::string_view path, bool folder_wanted, FoundKind found);
+std::string RenamedFolder(std::string_view from, std::string_view to);
+std::string MovedFolder(std::string_view from, std::string_view to);
+std::string MissingFolder(std::string_view path, long long files_inside);
 std::string MissingFile(std::string_view path);
 std::string ChangedFile(std::string_view path);
 std::string RenamedFile(std::string_view from, std::string_view to);
 std::string MovedFile(std::string_view from, std::string_view to);
-std::string AddedFolder(std::string_view path);
+std::string AddedFolder(std::string_view path, long long files_inside);
+std::string NotExecutable(std::string_view path);
 std::string AddedFile(std::string_view path);
 inline constexpr std::string_view kAllInPlace = "Всё на месте: тренажёр такой, каким его сделал код варианта.";
+inline constexpr std::string_view kAllInPlaceByRecord =
+    "Всё на месте по записи о тренажёре (сверить его с кодом варианта можно только с его фразами).";
 std::string ChangeCount(std::size_t count);                 // "Изменений: N"
 // The folder beside the exercise where a repair puts what pupils added.
 std::string AsideFolderName(std::string_view folder, int number);
@@ -160,13 +194,24 @@ inline constexpr std::string_view kReplayDiffers =
     "восстановление невозможно.";
 inline constexpr std::string_view kOtherPhrases =
     "Фразы не те, с которыми сделан тренажёр: загрузите его файл настроек или фраз.";
+// The repair's lines: each step made, or not made and why.
 std::string FolderMade(std::string_view path);               // "Создана папка: …"
+std::string FolderNotMade(std::string_view path, std::string_view reason);
+std::string FolderPutBack(std::string_view from, std::string_view to);
+std::string FolderNotPutBack(std::string_view path, std::string_view reason);
 std::string PutBack(std::string_view from, std::string_view to);
+std::string NotPutBack(std::string_view path, std::string_view reason);
 std::string SetAside(std::string_view path, std::string_view to);
-std::string NotSetAside(std::string_view path);
-std::string FolderNotMade(std::string_view path);
-std::string NotPutBack(std::string_view path);
+std::string NotSetAside(std::string_view path, std::string_view reason);
 std::string FileRestored(std::string_view path);
+std::string FileNotRestored(std::string_view path, std::string_view reason);
+std::string ExecutableRestored(std::string_view path);
+std::string ExecutableNotRestored(std::string_view path, std::string_view reason);
+// The same failure of several entries in one folder, said once.
+std::string NotSetAsideIn(std::string_view folder, long long count, std::string_view reason);
+std::string NotPutBackIn(std::string_view folder, long long count, std::string_view reason);
+std::string FilesNotRestoredIn(std::string_view folder, long long count, std::string_view reason);
+std::string ExecutablesNotRestoredIn(std::string_view folder, long long count, std::string_view reason);
 inline constexpr std::string_view kAskRepair =
     "Восстановить тренажёр таким, каким его сделал код варианта?\r\nДобавленные учениками файлы будут "
     "перенесены в папку рядом с ним.";
@@ -176,9 +221,14 @@ inline constexpr std::string_view kLeft = "Осталось:";
 
 // ---- Replace ------------------------------------------------------------------
 
-std::string AskReplace(std::uint64_t code, int pupil_files);
+std::string AskReplace(std::uint64_t code, int pupil_files, int kept_files);
 std::string DeletingOldExercise(std::uint64_t code);
-std::string DeleteFailedIn(std::string_view folder);
+// Why a folder is not replaced: an entry at its top that the exercise did not have.
+std::string ForeignAtTop(std::string_view name, std::string_view folder);
+std::string KeptAside(std::string_view path, std::string_view to);
+std::string NotDeleted(std::string_view path, std::string_view reason);
+std::string NotDeletedIn(std::string_view folder, long long count, std::string_view reason);
+std::string ReplaceIncomplete(std::string_view folder);
 
 // ---- Answers --------------------------------------------------------------------
 

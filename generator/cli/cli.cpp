@@ -19,6 +19,7 @@
 #include "writers/program_file.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace quill {
@@ -27,6 +28,20 @@ namespace {
 
 void Print(std::FILE* f, const std::string& text) { WriteText(f, text); }
 
+
+// Reads the input files with `read`: true when they could be read, else
+// false after the one line that names the file and the reason.
+bool InputsRead(const CliOptions& options, std::FILE* err, const std::function<void()>& read) {
+    try {
+        read();
+        return true;
+    } catch (const SettingsFileError& e) {
+        Print(err, msg::CliError(msg::Shown(options.settings_file) + ": " + e.what()) + "\n");
+    } catch (const FileError& e) {
+        Print(err, msg::CliError(e.what()) + "\n");
+    }
+    return false;
+}
 
 int WriteOneFile(const CliOptions& options, std::FILE* err) {
     ConsoleUi ui(err, err, nullptr, false, false);
@@ -61,7 +76,7 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
     // The input files are read before the log starts: one that cannot be read
     // ends the command with one line naming it.
     std::string settings_encoding, phrases_encoding;
-    try {
+    const bool read = InputsRead(options, err, [&] {
         if (!options.settings_file.empty())
             settings_encoding = LoadSettingsFile(options.settings_file, g->settings, g->env.code_page);
         // Phrases named on the command line win over those of a settings file.
@@ -70,13 +85,8 @@ int RunExercise(const CliOptions& options, std::FILE* out, std::FILE* err, std::
             g->settings.phrases = SplitLines(phrases.text);
             phrases_encoding = phrases.encoding;
         }
-    } catch (const SettingsFileError& e) {
-        Print(err, msg::CliError(msg::Shown(options.settings_file) + ": " + e.what()) + "\n");
-        return 2;
-    } catch (const FileError& e) {
-        Print(err, msg::CliError(e.what()) + "\n");
-        return 2;
-    }
+    });
+    if (!read) return 2;
     // The target named on the command line wins over that of a settings file.
     if (options.target) g->settings.target = *options.target;
     if (options.answer_check) g->settings.answer_check = true;
@@ -121,19 +131,11 @@ Lines PhrasesFor(const CliOptions& options, unsigned code_page) {
 }
 
 int CheckFolder(const CliOptions& options, std::FILE* out, std::FILE* err) {
-    // The phrases are read first: a file that cannot be read ends the command.
+    // The phrases are read first (the defaults without a file): a file that
+    // cannot be read ends the command.
     Lines phrases;
-    if (options.repair) {
-        try {
-            phrases = PhrasesFor(options, options.code_page.value_or(SystemCodePage()));
-        } catch (const SettingsFileError& e) {
-            Print(err, msg::CliError(msg::Shown(options.settings_file) + ": " + e.what()) + "\n");
-            return 2;
-        } catch (const FileError& e) {
-            Print(err, msg::CliError(e.what()) + "\n");
-            return 2;
-        }
-    }
+    if (!InputsRead(options, err, [&] { phrases = PhrasesFor(options, options.code_page.value_or(SystemCodePage())); }))
+        return 2;
     ConsoleUi ui(out, err, nullptr, false, false);
     const int status =
         CheckAndRepair(ui, options.folder, phrases, options.repair ? RepairMode::Repair : RepairMode::ReportOnly);

@@ -85,17 +85,34 @@ void SaveAnswerSheetFile(const std::string& path, std::uint64_t code, const std:
 }
 
 bool SaveAnswerSheetOfFolder(RunUi& ui, const std::string& folder, const Lines& phrases, const std::string& path) {
+    const std::string typed = Trim(folder);
+    if (typed.empty()) {
+        ui.AddLog(msg::kNoFolderGiven);
+        return false;
+    }
+    const std::string canonical = CanonicalPath(typed);
+    std::optional<ExerciseRecord> record;
     try {
-        const std::optional<ExerciseRecord> record = ReadRecord(Trim(folder));
-        if (!record) {
-            ui.AddLog(msg::NoRecordShort(WithDelim(Trim(folder))));
-            return false;
-        }
+        record = ReadRecord(canonical);
+    } catch (const RecordError& e) {
+        ui.AddLog(msg::RecordDamaged(WithDelim(canonical) + kRecordName, e.what()));
+        return false;
+    }
+    if (!record) {
+        ui.AddLog(msg::NoRecordShort(WithDelim(canonical)));
+        return false;
+    }
+    try {
+        // The key's chains are the replay's: believed when its record is.
+        TrustTree(*record);
         const ReplayResult replay = ReplayExercise(*record, phrases, {});
+        if (record->finished) TrustFiles(*record, replay);
         SaveAnswerSheetFile(path, record->code, record->folder, phrases, replay.first_files, TodayText(),
                             record->answer_check);
     } catch (const RecordError& e) {
-        ui.AddLog(e.what());
+        ui.AddLog(PhrasesCrc32(phrases) == record->phrases_crc
+                      ? msg::RecordNotBelieved(WithDelim(canonical) + kRecordName, e.what())
+                      : std::string(e.what()));
         return false;
     }
     ui.AddLog(msg::AnswersSaved(path));

@@ -87,6 +87,16 @@ void LogFileNamesToUse(Generator& g) {
     if (g.settings.file_names.empty()) g.ui.AddLog(msg::kNoFileNames);
 }
 
+long long FragmentCount(const Lines& phrases) {
+    long long count = 0;
+    for (const std::string& raw : phrases) {
+        const std::string line = Trim(raw);
+        const long long pieces = 1 + std::count(line.begin(), line.end(), '|');
+        if (!line.empty() && pieces >= 2) count += pieces;
+    }
+    return count;
+}
+
 ChainCounts HidePhrases(Generator& g, Caller caller) {
     ChainCounts counts;
     std::unordered_set<std::string> names_taken;  // lower-cased: paths compare without letter case

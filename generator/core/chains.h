@@ -52,6 +52,20 @@ const Lines& FileNamesToUse(const Generator& g);
 // Logs that the default file names are used, when the settings' list is empty.
 void LogFileNamesToUse(Generator& g);
 
+// The fragments the chain pass makes files of: those of every line that is
+// cut into at least two pieces.
+long long FragmentCount(const Lines& phrases);
+
+// A one-click run hides at most this many fragments, so that a run, and the
+// record of what it made, stay bounded as its tree is: with ten decoys per
+// chain file that is at most 22,001 files. The default phrases have 50, and
+// 400 phrases of five pieces is more than a class reads in a lesson.
+inline constexpr long long kMostFragments = 2000;
+
+// The most files a one-click run makes: every fragment's file, ten decoys for
+// each, and the task program.
+inline constexpr long long kMostRunFiles = 11 * kMostFragments + 1;
+
 // Runs the pass over g.settings.phrases: cuts, plans, names and writes every
 // chain, filling g.SLTextBegin and g.SLAnswer (the caller empties them
 // first); when the task program checks answers, SLAnswer begins with the

@@ -1,12 +1,13 @@
 #include "exercise_check.h"
 
+#include "base/errors.h"
 #include "base/files.h"
 #include "base/messages.h"
+#include "core/exercise_repair.h"
+#include "core/record_paths.h"
 #include "core/replay.h"
-#include "writers/sink.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -15,289 +16,399 @@ namespace quill {
 
 namespace {
 
-std::string ParentOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+bool Wanted(const RecordEntry& e, WalkItem::Kind kind) {
+    return e.folder ? kind == WalkItem::Kind::Folder : kind == WalkItem::Kind::File;
 }
 
-// A record path as a teacher reads it: with the system's delimiter.
-std::string Native(std::string path) {
-    std::replace(path.begin(), path.end(), '/', kDelim);
-    return path;
-}
+// What the comparison found on disk that is not where it should be.
+struct Extra {
+    std::string path;
+    WalkItem::Kind kind;
+    bool used = false;  // taken for a moved file or folder
+    std::optional<DiskSum> sum;
+};
 
-bool IsTopLevel(const std::string& path) { return path.find('/') == std::string::npos; }
+class Comparison {
+public:
+    Comparison(const RootedFolder& root, const std::vector<RecordEntry>& expected, bool files_known,
+               bool programs_executable)
+        : root_(root), expected_(expected), files_known_(files_known), programs_executable_(programs_executable) {}
 
-bool Listed(const ExerciseRecord& record, const WalkItem& item) {
-    const RecordEntry* e = record.Find(item.path);
-    if (!e) return false;
-    return e->folder ? item.kind == WalkItem::Kind::Folder : item.kind == WalkItem::Kind::File;
-}
+    CheckReport Run() {
+        for (const WalkItem& item : root_.Walk())
+            if (item.path != kRecordName) found_.emplace(item.path, item.kind);
+        LookAtExpected();
+        CollectExtras();
+        MatchFolders();
+        MatchFiles();
+        for (const std::string& p : gone_folders_) report_.missing_folders.push_back(p);
+        for (const Extra& x : extras_) {
+            if (x.used || in_the_way_.count(x.path) || UnderAny(x.path, in_the_way_)) continue;
+            (x.kind == WalkItem::Kind::Folder ? report_.added_folders : report_.added).push_back(x.path);
+        }
+        return report_;
+    }
 
-// True when `path` lies inside one of `folders` (record paths).
-bool InsideAny(const std::string& path, const std::set<std::string>& folders) {
-    for (std::string parent = ParentOf(path); !parent.empty(); parent = ParentOf(parent))
-        if (folders.count(parent)) return true;
-    return false;
+private:
+    void LookAtExpected() {
+        for (const RecordEntry& e : expected_) {
+            if (!e.folder && !files_known_) continue;
+            const auto it = found_.find(e.path);
+            if (it != found_.end() && !Wanted(e, it->second)) {
+                report_.in_the_way.push_back({e.path, e.folder, it->second});
+                in_the_way_.insert(e.path);
+            }
+            if (it == found_.end() || !Wanted(e, it->second)) {
+                if (e.folder)
+                    gone_folders_.insert(e.path);
+                else
+                    gone_.push_back(&e);
+                continue;
+            }
+            if (e.folder) continue;
+            DiskSum sum;
+            if (SumOf(root_, e.path, sum) != 0 || sum.size != e.size || sum.crc != e.crc) {
+                report_.changed.push_back(e.path);
+            } else if (programs_executable_ && sum.elf) {
+                RootedFolder::Info info;
+                if (root_.Look(e.path, info) == 0 && !info.executable) report_.not_executable.push_back(e.path);
+            }
+        }
+    }
+
+    void CollectExtras() {
+        std::map<std::string, const RecordEntry*> wanted;
+        for (const RecordEntry& e : expected_) wanted.emplace(e.path, &e);
+        for (const auto& [path, kind] : found_) {
+            const auto w = wanted.find(path);
+            if (w != wanted.end() && Wanted(*w->second, kind)) continue;
+            if (!files_known_ && kind != WalkItem::Kind::Folder) continue;
+            index_[path] = extras_.size();
+            extras_.push_back({path, kind, false, std::nullopt});
+        }
+    }
+
+    Extra* ExtraAt(const std::string& path) {
+        const auto it = index_.find(path);
+        return it == index_.end() ? nullptr : &extras_[it->second];
+    }
+
+    const DiskSum* SumOfExtra(Extra& x) {
+        if (x.kind != WalkItem::Kind::File) return nullptr;
+        if (!x.sum) {
+            DiskSum sum;
+            if (SumOf(root_, x.path, sum) != 0) return nullptr;
+            x.sum = sum;
+        }
+        return &*x.sum;
+    }
+
+    // A folder gone whose whole contents are in a folder that was not there:
+    // moved (or renamed) as one.
+    void MatchFolders() {
+        std::vector<std::string> tops;
+        for (const std::string& m : gone_folders_)
+            if (!gone_folders_.count(ParentOf(m))) tops.push_back(m);
+        for (const std::string& m : tops) {
+            std::vector<const RecordEntry*> inside;
+            for (const RecordEntry& e : expected_)
+                if (IsUnder(e.path, m) && (e.folder || files_known_)) inside.push_back(&e);
+            if (inside.empty()) continue;
+            // Candidates: folders that were not there, of the same name first,
+            // then in the same folder, then any.
+            std::vector<Extra*> candidates;
+            for (Extra& x : extras_)
+                if (!x.used && x.kind == WalkItem::Kind::Folder && !ExtraAt(ParentOf(x.path))) candidates.push_back(&x);
+            std::stable_sort(candidates.begin(), candidates.end(), [&](const Extra* a, const Extra* b) {
+                const auto rank = [&](const Extra* x) {
+                    return NameOf(x->path) == NameOf(m) ? 0 : ParentOf(x->path) == ParentOf(m) ? 1 : 2;
+                };
+                return rank(a) < rank(b);
+            });
+            for (Extra* a : candidates) {
+                if (!HoldsAll(*a, m, inside)) continue;
+                a->used = true;
+                for (const RecordEntry* e : inside) ExtraAt(a->path + e->path.substr(m.size()))->used = true;
+                report_.moved_folders.push_back({m, a->path});
+                for (auto it = gone_folders_.begin(); it != gone_folders_.end();)
+                    it = *it == m || IsUnder(*it, m) ? gone_folders_.erase(it) : std::next(it);
+                std::erase_if(gone_, [&](const RecordEntry* e) { return IsUnder(e->path, m); });
+                break;
+            }
+        }
+    }
+
+    bool HoldsAll(Extra& a, const std::string& m, const std::vector<const RecordEntry*>& inside) {
+        for (const RecordEntry* e : inside) {
+            Extra* x = ExtraAt(a.path + e->path.substr(m.size()));
+            if (!x || x->used || !Wanted(*e, x->kind)) return false;
+            if (e->folder) continue;
+            const DiskSum* sum = SumOfExtra(*x);
+            if (!sum || sum->size != e->size || sum->crc != e->crc) return false;
+        }
+        return true;
+    }
+
+    // Files of the same bytes are common (decoys): a match in the same folder
+    // (renamed) goes first, then one of the same name (moved), then any.
+    void MatchFiles() {
+        std::set<std::uint64_t> gone_sizes;
+        for (const RecordEntry* e : gone_) gone_sizes.insert(e->size);
+        std::map<const RecordEntry*, Extra*> matched;
+        const auto pass = [&](const std::function<bool(const RecordEntry&, const Extra&)>& fits) {
+            for (const RecordEntry* e : gone_) {
+                if (matched.count(e)) continue;
+                for (Extra& x : extras_) {
+                    if (x.used || x.kind != WalkItem::Kind::File || in_the_way_.count(x.path) ||
+                        UnderAny(x.path, in_the_way_))
+                        continue;
+                    RootedFolder::Info info;
+                    if (!x.sum && (root_.Look(x.path, info) != 0 || !gone_sizes.count(info.size))) continue;
+                    const DiskSum* sum = SumOfExtra(x);
+                    if (sum && sum->size == e->size && sum->crc == e->crc && fits(*e, x)) {
+                        x.used = true;
+                        matched[e] = &x;
+                        break;
+                    }
+                }
+            }
+        };
+        pass([](const RecordEntry& e, const Extra& x) { return ParentOf(e.path) == ParentOf(x.path); });
+        pass([](const RecordEntry& e, const Extra& x) { return NameOf(e.path) == NameOf(x.path); });
+        pass([](const RecordEntry&, const Extra&) { return true; });
+        for (const RecordEntry* e : gone_) {
+            const auto it = matched.find(e);
+            if (it == matched.end())
+                report_.missing.push_back(e->path);
+            else
+                report_.moved.push_back({e->path, it->second->path});
+        }
+    }
+
+    const RootedFolder& root_;
+    const std::vector<RecordEntry>& expected_;
+    bool files_known_, programs_executable_;
+    std::map<std::string, WalkItem::Kind> found_;
+    std::vector<const RecordEntry*> gone_;
+    std::set<std::string> gone_folders_, in_the_way_;
+    std::vector<Extra> extras_;
+    std::map<std::string, size_t> index_;
+    CheckReport report_;
+};
+
+msg::FoundKind FoundKindOf(WalkItem::Kind kind) {
+    return kind == WalkItem::Kind::File     ? msg::FoundKind::File
+           : kind == WalkItem::Kind::Folder ? msg::FoundKind::Folder
+                                            : msg::FoundKind::LinkOrOther;
 }
 
 }  // namespace
 
-std::optional<int> ReplaceSurvey(const std::string& folder, const ExerciseRecord& record) {
-    int added = 0;
-    for (const WalkItem& item : WalkFolder(folder)) {
-        if (IsTopLevel(item.path)) {
-            if (item.path == kRecordName && item.kind == WalkItem::Kind::File) continue;
-            if (!Listed(record, item)) return std::nullopt;
-        } else if (!Listed(record, item) && item.kind != WalkItem::Kind::Folder) {
-            ++added;
-        }
-    }
-    return added;
+bool CheckReport::Clean() const {
+    return missing.empty() && changed.empty() && moved.empty() && added.empty() && missing_folders.empty() &&
+           added_folders.empty() && moved_folders.empty() && in_the_way.empty() && not_executable.empty();
 }
 
-bool DeleteExercise(const std::string& folder, const ExerciseRecord& record) {
-    for (const WalkItem& item : WalkFolder(folder)) {
-        if (!IsTopLevel(item.path) || !Listed(record, item)) continue;
-        const std::string path = JoinRelative(folder, item.path);
-        if (item.kind == WalkItem::Kind::Folder)
-            DeleteDirectory(path);
-        else
-            RemoveFile(path);
-    }
-    RemoveFile(WithDelim(folder) + kRecordName);
-    return !FolderHasEntries(folder);
+size_t CheckReport::Count() const { return ChangeLines(*this).size(); }
+
+CheckReport CheckExercise(const RootedFolder& root, const std::vector<RecordEntry>& expected, bool files_known,
+                          bool programs_executable) {
+    return Comparison(root, expected, files_known, programs_executable).Run();
 }
 
-bool CheckReport::Clean() const { return Count() == 0; }
-
-size_t CheckReport::Count() const {
-    return missing.size() + changed.size() + moved.size() + added.size() + missing_folders.size() +
-           added_folders.size();
-}
-
-CheckReport CheckExercise(const std::string& folder, const ExerciseRecord& record) {
-    CheckReport report;
-    std::map<std::string, WalkItem::Kind> found;
-    for (const WalkItem& item : WalkFolder(folder))
-        if (item.path != kRecordName) found.emplace(item.path, item.kind);
-
-    std::vector<const RecordEntry*> gone;
-    for (const RecordEntry& e : record.entries) {
-        const auto it = found.find(e.path);
-        const bool present = it != found.end() && it->second == (e.folder ? WalkItem::Kind::Folder : WalkItem::Kind::File);
-        if (e.folder) {
-            if (!present) report.missing_folders.push_back(e.path);
-            continue;
-        }
-        if (!present) {
-            gone.push_back(&e);
-            continue;
-        }
-        std::uint64_t size = 0;
-        const std::optional<std::uint32_t> crc = FileCrc32(JoinRelative(folder, e.path), size);
-        if (!crc || size != e.size || *crc != e.crc) report.changed.push_back(e.path);
-    }
-
-    // What the record does not list: candidates for the files gone.
-    struct Extra {
-        std::string path;
-        bool file;
-        bool used = false;
-        std::optional<std::uint32_t> crc;
-        std::uint64_t size = 0;
-    };
-    std::vector<Extra> extras;
-    for (const auto& [path, kind] : found) {
-        const RecordEntry* e = record.Find(path);
-        const bool listed = e && (e->folder ? kind == WalkItem::Kind::Folder : kind == WalkItem::Kind::File);
-        if (listed) continue;
-        if (kind == WalkItem::Kind::Folder)
-            report.added_folders.push_back(path);
-        else
-            extras.push_back({path, kind == WalkItem::Kind::File, false, std::nullopt, 0});
-    }
-    std::set<std::uint64_t> gone_sizes;
-    for (const RecordEntry* e : gone) gone_sizes.insert(e->size);
-    for (Extra& x : extras) {
-        if (!x.file) continue;
-        const std::optional<std::uint64_t> size = FileSize(JoinRelative(folder, x.path));
-        if (!size) continue;
-        x.size = *size;
-        if (gone_sizes.count(x.size)) x.crc = FileCrc32(JoinRelative(folder, x.path), x.size);
-    }
-    // Files of the same bytes are common (decoys): a match in the same folder
-    // (renamed) goes first, then one of the same name (moved), then any.
-    std::map<const RecordEntry*, Extra*> matched;
-    const auto match_pass = [&](const std::function<bool(const RecordEntry&, const Extra&)>& fits) {
-        for (const RecordEntry* e : gone) {
-            if (matched.count(e)) continue;
-            for (Extra& x : extras)
-                if (!x.used && x.crc && x.size == e->size && *x.crc == e->crc && fits(*e, x)) {
-                    x.used = true;
-                    matched[e] = &x;
-                    break;
-                }
-        }
-    };
-    match_pass([](const RecordEntry& e, const Extra& x) { return ParentOf(e.path) == ParentOf(x.path); });
-    match_pass([](const RecordEntry& e, const Extra& x) { return FileNameOf(e.path) == FileNameOf(x.path); });
-    match_pass([](const RecordEntry&, const Extra&) { return true; });
-    for (const RecordEntry* e : gone) {
-        const auto it = matched.find(e);
-        if (it == matched.end())
-            report.missing.push_back(e->path);
-        else
-            report.moved.push_back({e->path, it->second->path});
-    }
-    for (const Extra& x : extras)
-        if (!x.used) report.added.push_back(x.path);
-    return report;
-}
-
-Lines ReportLines(const CheckReport& r) {
+Lines ChangeLines(const CheckReport& r) {
     Lines lines;
-    for (const std::string& p : r.missing_folders) lines.push_back(msg::MissingFolder(Native(p)));
-    for (const std::string& p : r.missing) lines.push_back(msg::MissingFile(Native(p)));
+    for (const CheckReport::Moved& m : r.moved_folders)
+        lines.push_back(ParentOf(m.from) == ParentOf(m.to) ? msg::RenamedFolder(Native(m.from), Native(m.to))
+                                                           : msg::MovedFolder(Native(m.from), Native(m.to)));
+    std::set<std::string> shown_folders;  // a folder's line stands for all in it
+    for (const CheckReport::InTheWay& w : r.in_the_way) {
+        lines.push_back(msg::InTheWay(Native(w.path), w.folder_wanted, FoundKindOf(w.found)));
+        if (w.folder_wanted) shown_folders.insert(w.path);
+    }
+    const std::set<std::string> gone(r.missing_folders.begin(), r.missing_folders.end());
+    const auto files_inside = [](const std::vector<std::string>& files, const std::string& folder) {
+        return std::count_if(files.begin(), files.end(), [&](const std::string& f) { return IsUnder(f, folder); });
+    };
+    for (const std::string& p : r.missing_folders) {
+        if (shown_folders.count(p) || UnderAny(p, gone) || UnderAny(p, shown_folders)) continue;
+        lines.push_back(msg::MissingFolder(Native(p), files_inside(r.missing, p)));
+        shown_folders.insert(p);
+    }
+    std::set<std::string> in_the_way_files;
+    for (const CheckReport::InTheWay& w : r.in_the_way)
+        if (!w.folder_wanted) in_the_way_files.insert(w.path);
+    for (const std::string& p : r.missing)
+        if (!UnderAny(p, shown_folders) && !in_the_way_files.count(p)) lines.push_back(msg::MissingFile(Native(p)));
     for (const std::string& p : r.changed) lines.push_back(msg::ChangedFile(Native(p)));
     for (const CheckReport::Moved& m : r.moved)
         lines.push_back(ParentOf(m.from) == ParentOf(m.to) ? msg::RenamedFile(Native(m.from), Native(m.to))
                                                            : msg::MovedFile(Native(m.from), Native(m.to)));
-    for (const std::string& p : r.added_folders) lines.push_back(msg::AddedFolder(Native(p)));
-    for (const std::string& p : r.added) lines.push_back(msg::AddedFile(Native(p)));
-    lines.push_back(r.Clean() ? std::string(msg::kAllInPlace) : msg::ChangeCount(r.Count()));
+    for (const std::string& p : r.not_executable) lines.push_back(msg::NotExecutable(Native(p)));
+    const std::set<std::string> added(r.added_folders.begin(), r.added_folders.end());
+    for (const std::string& p : r.added_folders)
+        if (!UnderAny(p, added)) lines.push_back(msg::AddedFolder(Native(p), files_inside(r.added, p)));
+    for (const std::string& p : r.added)
+        if (!UnderAny(p, added)) lines.push_back(msg::AddedFile(Native(p)));
     return lines;
 }
 
-std::string AsideFolderFor(const std::string& folder) {
-    std::string base = CanonicalPath(folder);
-    while (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.pop_back();
-    for (int n = 1;; ++n) {
-        const std::string name = msg::AsideFolderName(base, n);
-        if (!EntryExists(name)) return name;
-    }
+Lines ReportLines(const CheckReport& r) {
+    Lines lines = ChangeLines(r);
+    const size_t count = lines.size();
+    lines.push_back(count == 0 ? std::string(msg::kAllInPlace) : msg::ChangeCount(count));
+    return lines;
 }
 
-Lines RepairExercise(const std::string& folder, const ExerciseRecord& record, const CheckReport& report,
-                     const Lines& phrases) {
-    Lines log;
-    if (report.Clean()) return log;
-    const std::string here = CanonicalPath(folder), made_for = CanonicalPath(record.folder);
-    if (!IsSameOrInside(here, made_for) || !IsSameOrInside(made_for, here))
-        throw RecordError(msg::ExerciseElsewhere(record.folder, WithDelim(folder)));
+namespace {
 
-    // The bytes to write again come from the run replayed, checked whole
-    // before anything is touched.
-    std::set<std::string> wanted(report.missing.begin(), report.missing.end());
-    wanted.insert(report.changed.begin(), report.changed.end());
-    ReplayResult replay;
-    if (!wanted.empty()) {
-        replay = ReplayExercise(record, phrases, wanted);
-        if (!ReplayMatches(record, replay))
-            throw RecordError(std::string(msg::kReplayDiffers));
-    }
+// What the check knows of the exercise before it looks at the disk.
+struct Known {
+    ExerciseRecord record;
+    std::vector<RecordEntry> expected;  // sorted by path
+    bool files_known = false;           // the files are known (replayed, or listed by a finished record)
+    bool replayed = false;              // the files were held against a replay
+    std::optional<ReplayResult> replay; // of an unfinished run
+};
 
-    // Folders and moved files first (a pupil's renamed folder holds the
-    // files to move back), then what pupils added goes beside the exercise,
-    // the topmost entry of each added branch moved whole; then once more
-    // what that freed the way for.
-    std::set<std::string> folders_left(report.missing_folders.begin(), report.missing_folders.end());
-    std::vector<CheckReport::Moved> moves_left = report.moved;
-    const auto put_back = [&] {
-        for (auto it = folders_left.begin(); it != folders_left.end();) {  // sorted: parents first
-            if (CreateFolder(JoinRelative(folder, *it))) {
-                log.push_back(msg::FolderMade(Native(*it)));
-                it = folders_left.erase(it);
-            } else {
-                ++it;
-            }
+// The record, held against its code: the tree always, the files when the
+// phrases are the exercise's. Logs why and returns nothing when it cannot be
+// read or believed.
+std::optional<Known> Believe(RunUi& ui, const RootedFolder& root, const std::string& folder, const Lines& phrases) {
+    const std::string path = WithDelim(folder) + kRecordName;
+    Known known;
+    try {
+        std::optional<ExerciseRecord> record = ReadRecord(root);
+        if (!record) {
+            ui.AddLog(msg::NoRecord(WithDelim(folder)));
+            return std::nullopt;
         }
-        for (auto it = moves_left.begin(); it != moves_left.end();) {
-            if (MoveEntry(JoinRelative(folder, it->to), JoinRelative(folder, it->from))) {
-                log.push_back(msg::PutBack(Native(it->to), Native(it->from)));
-                it = moves_left.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    };
-    put_back();
-    const std::set<std::string> added_folders(report.added_folders.begin(), report.added_folders.end());
-    Lines to_move;
-    for (const std::string& p : report.added_folders)
-        if (!InsideAny(p, added_folders)) to_move.push_back(p);
-    for (const std::string& p : report.added)
-        if (!InsideAny(p, added_folders)) to_move.push_back(p);
-    if (!to_move.empty()) {
-        const std::string aside = AsideFolderFor(folder);
-        for (const std::string& p : to_move) {
-            const std::string target = JoinRelative(aside, p);
-            CreateFolders(FromPath(ToPath(target).parent_path()));
-            if (MoveEntry(JoinRelative(folder, p), target))
-                log.push_back(msg::SetAside(Native(p), target));
-            else
-                log.push_back(msg::NotSetAside(Native(p)));
-        }
+        known.record = std::move(*record);
+    } catch (const RecordError& e) {
+        ui.AddLog(msg::RecordDamaged(path, e.what()));
+        return std::nullopt;
     }
-    put_back();
-    for (const std::string& p : folders_left) log.push_back(msg::FolderNotMade(Native(p)));
-    for (const CheckReport::Moved& m : moves_left) log.push_back(msg::NotPutBack(Native(m.to)));
-    for (const std::string& p : wanted) {
-        const std::string path = JoinRelative(folder, p);
-        const std::string& bytes = replay.bytes.at(p);
-        WriteWholeFile(path, bytes);
-#ifndef _WIN32
-        // Programs of a Linux exercise are written executable.
-        if (record.target == "linux" && bytes.rfind("\x7f" "ELF", 0) == 0) {
-            using std::filesystem::perms;
-            std::error_code ec;
-            std::filesystem::permissions(ToPath(path),
-                                         perms::owner_all | perms::group_read | perms::group_exec |
-                                             perms::others_read | perms::others_exec,
-                                         ec);
+    const ExerciseRecord& record = known.record;
+    try {
+        std::vector<RecordEntry> tree = TrustTree(record);
+        const bool have_phrases = PhrasesCrc32(phrases) == record.phrases_crc;
+        if (record.finished) {
+            known.expected = record.entries;
+            known.files_known = true;
+        } else if (have_phrases) {
+            known.replay = ReplayExercise(record, phrases, {});
+            known.expected = ReplayEntries(*known.replay);
+            known.files_known = known.replayed = true;
+        } else {
+            known.expected = std::move(tree);
         }
-#endif
-        log.push_back(msg::FileRestored(Native(p)));
+    } catch (const RecordError& e) {
+        ui.AddLog(msg::RecordNotBelieved(path, e.what()));
+        return std::nullopt;
     }
-    return log;
+    return known;
 }
+
+}  // namespace
 
 int CheckAndRepair(RunUi& ui, const std::string& folder_typed, const Lines& phrases, RepairMode mode) {
-    const std::string folder = Trim(folder_typed);
-    std::optional<ExerciseRecord> record;
-    try {
-        record = ReadRecord(folder);
-    } catch (const RecordError& e) {
-        ui.AddLog(msg::RecordDamaged(WithDelim(folder) + kRecordName, e.what()));
+    const std::string typed = Trim(folder_typed);
+    if (typed.empty()) {
+        ui.AddLog(msg::kNoFolderGiven);
         return 2;
     }
-    if (!record) {
-        ui.AddLog(msg::NoRecord(WithDelim(folder)));
+    const std::string folder = CanonicalPath(typed);
+    RootedFolder root;
+    if (const int e = RootedFolder::Open(folder, root)) {
+        ui.AddLog(e == ENOENT ? msg::NoRecord(WithDelim(folder)) : msg::CannotOpenFolder(folder, ReasonOf(e)));
         return 2;
     }
-    ui.AddLog(msg::CheckHeading(record->code, WithDelim(folder)));
-    const CheckReport report = CheckExercise(folder, *record);
-    for (const std::string& line : ReportLines(report)) ui.AddLog(line);
-    if (report.Clean()) return 0;
+    std::optional<Known> known = Believe(ui, root, folder, phrases);
+    if (!known) return 2;
+    const ExerciseRecord& record = known->record;
+    const bool have_phrases = PhrasesCrc32(phrases) == record.phrases_crc;
+    const bool linux_programs = record.target == "linux";
+    CheckReport report = CheckExercise(root, known->expected, known->files_known, linux_programs);
+
+    // The files of a finished record are believed once its replay made them.
+    std::set<std::string> wanted;
+    if (mode != RepairMode::ReportOnly) {
+        wanted.insert(report.missing.begin(), report.missing.end());
+        wanted.insert(report.changed.begin(), report.changed.end());
+    }
+    std::optional<ReplayResult> replay;
+    std::string other_bytes;  // a file this build makes otherwise than the record has it
+    if (have_phrases && (record.finished || !wanted.empty())) {
+        try {
+            replay = ReplayExercise(record, phrases, wanted);
+            if (record.finished) other_bytes = TrustFiles(record, *replay);
+        } catch (const RecordError& e) {
+            ui.AddLog(msg::RecordNotBelieved(WithDelim(folder) + kRecordName, e.what()));
+            return 2;
+        }
+        known->replayed = other_bytes.empty();
+    } else if (known->replay) {
+        replay = std::move(known->replay);
+    }
+
+    ui.AddLog(msg::CheckHeading(record.code, WithDelim(folder)));
+    const std::string made_in = CanonicalPath(record.folder);
+    const bool elsewhere = !IsSameOrInside(folder, made_in) || !IsSameOrInside(made_in, folder);
+    Lines notes;
+    if (elsewhere) notes.push_back(msg::ExerciseMoved(WithDelim(made_in), WithDelim(folder)));
+    if (!record.finished) notes.emplace_back(msg::kRunUnfinished);
+    if (!other_bytes.empty())
+        notes.push_back(msg::OtherBuildsBytes(Native(other_bytes)));
+    else if (!known->replayed)
+        notes.push_back(record.finished ? std::string(msg::kOnRecordAlone) : std::string(msg::kFilesUnknown));
+    for (const std::string& line : notes) ui.AddLog(line);
+    const Lines changes = ChangeLines(report);
+    for (const std::string& line : changes) ui.AddLog(line);
+    const size_t count = changes.size() + (elsewhere ? 1 : 0) + (record.finished ? 0 : 1);
+    if (count == 0) {
+        ui.AddLog(known->replayed ? msg::kAllInPlace : msg::kAllInPlaceByRecord);
+        return 0;
+    }
+    ui.AddLog(msg::ChangeCount(count));
     if (mode == RepairMode::ReportOnly) return 1;
+    if (!have_phrases) {
+        ui.AddLog(msg::kOtherPhrases);
+        return 2;
+    }
+    if (!other_bytes.empty()) {
+        ui.AddLog(msg::kReplayDiffers);
+        return 2;
+    }
+    if (elsewhere) {
+        ui.AddLog(msg::ExerciseElsewhere(record.folder, WithDelim(folder)));
+        return 2;
+    }
     if (mode == RepairMode::AskFirst &&
         ui.AskBox(msg::kAskRepair, msg::kCaptionAttention, kBoxYesNo | kBoxIconQuestion) != kIdYes)
         return 1;
     ui.AddLog(msg::kRepairing);
-    try {
-        for (const std::string& line : RepairExercise(folder, *record, report, phrases)) ui.AddLog(line);
-    } catch (const RecordError& e) {
-        ui.AddLog(e.what());
-        return 2;
+    for (const std::string& line : RepairExercise(root, folder, report, replay ? &*replay : nullptr, linux_programs))
+        ui.AddLog(line);
+    const CheckReport after = CheckExercise(root, known->expected, true, linux_programs);
+    if (!after.Clean()) {
+        ui.AddLog(msg::kLeft);
+        for (const std::string& line : ReportLines(after)) ui.AddLog(line);
+        return 1;
     }
-    const CheckReport after = CheckExercise(folder, *record);
-    if (after.Clean()) {
-        ui.AddLog(msg::kRepaired);
-        return 0;
+    if (!record.finished) {
+        // Finished now: the record says so, with everything the run makes.
+        ExerciseRecord whole = record;
+        whole.finished = true;
+        whole.entries = known->expected;
+        try {
+            WriteRecord(whole, folder);
+        } catch (const FileError& e) {
+            ui.AddLog(e.what());
+            return 1;
+        }
     }
-    ui.AddLog(msg::kLeft);
-    for (const std::string& line : ReportLines(after)) ui.AddLog(line);
-    return 1;
+    ui.AddLog(msg::kRepaired);
+    return 0;
 }
 
 }  // namespace quill

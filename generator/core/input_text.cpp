@@ -50,7 +50,7 @@ InputText DecodeInputText(std::string_view bytes, unsigned code_page) {
 }
 
 InputText ReadInputTextFile(const std::string& path, unsigned code_page) {
-    return DecodeInputText(ReadFile(path), code_page);
+    return DecodeInputText(ReadFile(path, kMostInputBytes), code_page);
 }
 
 }  // namespace quill

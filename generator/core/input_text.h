@@ -2,6 +2,7 @@
 // files): whatever encoding the editor saved them in, they become UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,14 @@ struct InputText {
 //             code page `code_page` (Notepad's "ANSI").
 InputText DecodeInputText(std::string_view bytes, unsigned code_page);
 
-// Reads and decodes the file at `path`. Throws FileError naming the file and
-// the reason when it cannot be read (missing, a folder, no permission).
+// A phrase or settings file larger than this is refused before it is read:
+// the most fragments a run hides (kMostFragments) take a few tens of KB.
+inline constexpr std::uint64_t kMostInputBytes = 1u << 20;
+
+// Reads and decodes the file at `path`, only when it is a regular file of at
+// most kMostInputBytes (a pipe or device is never read, so nothing waits).
+// Throws FileError naming the file and the reason when it cannot be read
+// (missing, a folder, a pipe, too large, no permission).
 InputText ReadInputTextFile(const std::string& path, unsigned code_page);
 
 }  // namespace quill

@@ -3,7 +3,9 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/messages.h"
+#include "core/chains.h"
 #include "core/settings_file.h"
+#include "core/tree.h"
 #include "writers/sink.h"
 
 #include <algorithm>
@@ -80,6 +82,7 @@ std::string RecordText(const ExerciseRecord& r) {
     text += "filenames " + CommaText(r.file_names) + "\n";
     text += "phrases " + Hex8(r.phrases_crc) + "\n";
     if (r.answer_check) text += "answercheck 1\n";
+    if (!r.finished) text += "state unfinished\n";
     for (const RecordEntry& e : r.entries) {
         if (e.folder)
             text += "dir " + e.path + "\n";
@@ -94,13 +97,15 @@ ExerciseRecord ParseRecord(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) throw RecordError(std::string(msg::kRecordNul));
     std::vector<std::string> lines = Split(text, '\n');
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (lines.empty() || lines[0] != kFirstLine)
-        throw RecordError(std::string(msg::kRecordFirstLine));
+    if (lines.empty() || lines[0] != kFirstLine) throw RecordError(std::string(msg::kRecordFirstLine));
+    // The settings every record has, and those a later version added (a
+    // record without them reads as before they were).
+    const std::set<std::string> required_keys = {"code",  "folder", "target",   "codepage",  "credit",
+                                                 "width", "depth",  "dirnames", "filenames", "phrases"};
+    const std::set<std::string> optional_keys = {"answercheck", "state"};
     std::set<std::string> seen_keys;
     std::set<std::string> folders, paths;
-    const std::set<std::string> settings_keys = {"code",  "folder", "target",   "codepage",  "credit",
-                                                 "width", "depth",  "dirnames", "filenames", "phrases"};
-    const std::set<std::string> optional_keys = {"answercheck"};
+    long long folder_count = 0, file_count = 0, most_folders = -1;
     for (size_t i = 1; i < lines.size(); ++i) {
         const size_t n = i + 1;
         const std::string& line = lines[i];
@@ -109,15 +114,24 @@ ExerciseRecord ParseRecord(std::string_view text) {
         const std::string key = line.substr(0, space);
         const std::string value = line.substr(space + 1);
         if (key == "dir" || key == "file") {
+            if (most_folders < 0) {
+                // The entries follow the settings: from here on the record is
+                // bounded by what its own width and depth can give.
+                for (const std::string& k : required_keys)
+                    if (!seen_keys.count(k)) throw RecordError(msg::RecordKeyMissing(k));
+                most_folders = MostFolders(r.width, r.depth);
+            }
             RecordEntry e;
             std::string path = value;
             if (key == "file") {
+                if (++file_count > kMostRunFiles) Fail(n, msg::RecordTooManyFiles(kMostRunFiles));
                 const std::vector<std::string> parts = Split(value, ' ');
                 if (parts.size() < 3) Fail(n, msg::RecordFileFields());
                 if (!ParseWhole(parts[0], e.size)) Fail(n, msg::RecordBadSize(parts[0]));
-                if (parts[1].size() != 8 || !ParseWhole(parts[1], e.crc, 16))
-                    Fail(n, msg::RecordBadChecksum(parts[1]));
+                if (parts[1].size() != 8 || !ParseWhole(parts[1], e.crc, 16)) Fail(n, msg::RecordBadChecksum(parts[1]));
                 path = value.substr(parts[0].size() + parts[1].size() + 2);
+            } else if (++folder_count > most_folders) {
+                Fail(n, msg::RecordTooManyFolders(most_folders));
             }
             e.folder = key == "dir";
             e.path = path;
@@ -130,66 +144,57 @@ ExerciseRecord ParseRecord(std::string_view text) {
             r.entries.push_back(std::move(e));
             continue;
         }
-        if (!settings_keys.count(key) && !optional_keys.count(key)) Fail(n, msg::RecordUnknownKey(key));
+        if (!required_keys.count(key) && !optional_keys.count(key)) Fail(n, msg::RecordUnknownKey(key));
         if (!r.entries.empty()) Fail(n, msg::RecordKeyAfterEntries(key));
         if (!seen_keys.insert(key).second) Fail(n, msg::RecordKeyTwice(key));
+        const auto bad = [&] { Fail(n, msg::RecordBadValue(key, value)); };
         if (key == "code") {
-            if (!ParseWhole(value, r.code)) Fail(n, msg::RecordBadValue(key, value));
+            if (!ParseWhole(value, r.code)) bad();
         } else if (key == "folder") {
-            if (value.empty() || (value.back() != '/' && value.back() != '\\')) Fail(n, msg::RecordBadValue(key, value));
+            if (value.empty() || (value.back() != '/' && value.back() != '\\')) bad();
             r.folder = value;
         } else if (key == "target") {
-            if (value != "windows" && value != "linux") Fail(n, msg::RecordBadValue(key, value));
+            if (value != "windows" && value != "linux") bad();
             r.target = value;
         } else if (key == "codepage") {
-            if (!ParseWhole(value, r.code_page)) Fail(n, msg::RecordBadValue(key, value));
+            if (!ParseWhole(value, r.code_page)) bad();
         } else if (key == "credit") {
             r.credit = value;
         } else if (key == "width" || key == "depth") {
             int& number = key == "width" ? r.width : r.depth;
-            if (!ParseWhole(value, number) || number < 1 || number > 10) Fail(n, msg::RecordBadValue(key, value));
+            if (!ParseWhole(value, number) || number < 1 || number > 10) bad();
         } else if (key == "dirnames") {
             r.dir_names = ParseCommaText(value);
         } else if (key == "filenames") {
             r.file_names = ParseCommaText(value);
         } else if (key == "phrases") {
-            if (value.size() != 8 || !ParseWhole(value, r.phrases_crc, 16))
-                Fail(n, msg::RecordBadChecksum(value));
+            if (value.size() != 8 || !ParseWhole(value, r.phrases_crc, 16)) Fail(n, msg::RecordBadChecksum(value));
         } else if (key == "answercheck") {
-            if (value != "0" && value != "1") Fail(n, msg::RecordBadValue(key, value));
+            if (value != "0" && value != "1") bad();
             r.answer_check = value == "1";
+        } else if (key == "state") {
+            if (value != "unfinished") bad();
+            r.finished = false;
         }
     }
-    for (const std::string& key : settings_keys)
+    for (const std::string& key : required_keys)
         if (!seen_keys.count(key)) throw RecordError(msg::RecordKeyMissing(key));
+    if (!r.finished && !r.entries.empty()) throw RecordError(std::string(msg::kRecordUnfinishedWithEntries));
     std::sort(r.entries.begin(), r.entries.end(), [](const RecordEntry& a, const RecordEntry& b) { return a.path < b.path; });
     return r;
 }
 
 std::uint32_t Crc32Of(std::string_view bytes) { return Crc32(bytes); }
 
-std::optional<std::uint32_t> FileCrc32(const std::string& path, std::uint64_t& size) {
-#ifdef _WIN32
-    std::FILE* f = _wfopen(ToPath(path).c_str(), L"rb");
-#else
-    std::FILE* f = std::fopen(ToPath(path).c_str(), "rb");
-#endif
-    if (!f) return std::nullopt;
-    std::uint32_t crc = 0;
-    size = 0;
-    // On the heap: a thread-local buffer would be zeroed for every thread
-    // the program starts.
-    constexpr std::size_t kBufferSize = 1 << 16;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
-    size_t n;
-    while ((n = std::fread(buffer.get(), 1, kBufferSize, f)) > 0) {
-        crc = Crc32({buffer.get(), n}, crc);
-        size += n;
-    }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return std::nullopt;
-    return crc;
+int SumOf(const RootedFolder& root, std::string_view relative, DiskSum& sum) {
+    sum = {};
+    std::string head;
+    return root.Read(relative, kAnySize, [&](const char* piece, std::size_t size) {
+        if (head.size() < 4) head.append(piece, std::min<std::size_t>(size, 4 - head.size()));
+        sum.crc = Crc32({piece, size}, sum.crc);
+        sum.size += size;
+        sum.elf = head == "\x7f" "ELF";
+    });
 }
 
 std::uint32_t PhrasesCrc32(const Lines& phrases) {
@@ -200,44 +205,8 @@ std::uint32_t PhrasesCrc32(const Lines& phrases) {
 
 namespace {
 
-// The entries of a run that wrote every file it meant to, from what it knows
-// it made: its folders and the files it summed. Walking the folder instead
-// costs a directory listing per folder, a fifth of a run under Wine. Null
-// after a failed write (a file the run could not finish may still be on
-// disk: only the folder tells) or for a path outside the exercise folder.
-std::optional<std::vector<RecordEntry>> MadeEntries(const Generator& g) {
-    if (g.files_failed > 0) return std::nullopt;
-    const std::string root = WithDelim(g.Quill);
-    const auto relative = [&](const std::string& path) -> std::optional<std::string> {
-        if (path.size() <= root.size() || path.compare(0, root.size(), root) != 0) return std::nullopt;
-        std::string rel = path.substr(root.size());
-        for (char& c : rel)
-            if (c == kDelim) c = '/';
-        return rel;
-    };
-    std::vector<RecordEntry> entries;
-    entries.reserve(g.SLDirs.size() + g.sums.size());
-    std::unordered_set<std::string> folders;
-    for (const std::string& folder : g.SLDirs) {
-        std::optional<std::string> rel = relative(folder);
-        if (!rel) return std::nullopt;
-        folders.insert(*rel);
-        entries.push_back({std::move(*rel), true, 0, 0});
-    }
-    for (const auto& [path, sum] : g.sums) {
-        std::optional<std::string> rel = relative(path);
-        if (!rel) return std::nullopt;
-        const size_t slash = rel->rfind('/');
-        if (slash != std::string::npos && !folders.count(rel->substr(0, slash))) return std::nullopt;
-        entries.push_back({std::move(*rel), false, sum.size, sum.crc});
-    }
-    std::sort(entries.begin(), entries.end(), [](const RecordEntry& a, const RecordEntry& b) { return a.path < b.path; });
-    return entries;
-}
-
-}  // namespace
-
-ExerciseRecord MakeRecord(const Generator& g) {
+// The settings of a run, as its record keeps them.
+ExerciseRecord RecordOfSettings(const Generator& g) {
     ExerciseRecord r;
     r.code = g.variant_code;
     r.folder = WithDelim(g.Quill);
@@ -250,48 +219,60 @@ ExerciseRecord MakeRecord(const Generator& g) {
     r.file_names = g.settings.file_names;
     r.phrases_crc = PhrasesCrc32(g.settings.phrases);
     r.answer_check = g.settings.answer_check;
-    if (std::optional<std::vector<RecordEntry>> made = MadeEntries(g)) {
-        r.entries = std::move(*made);
-        return r;
-    }
-    for (const WalkItem& item : WalkFolder(g.Quill)) {
-        if (item.path == kRecordName || item.kind == WalkItem::Kind::Other) continue;
-        RecordEntry e;
-        e.path = item.path;
-        e.folder = item.kind == WalkItem::Kind::Folder;
-        if (!e.folder) {
-            const std::string path = JoinRelative(g.Quill, item.path);
-            if (const auto written = g.sums.find(path); written != g.sums.end()) {
-                e.size = written->second.size;
-                e.crc = written->second.crc;
-            } else {
-                const std::optional<std::uint32_t> crc = FileCrc32(path, e.size);
-                if (!crc) throw FileError::Read(path, errno ? errno : EIO);
-                e.crc = *crc;
-            }
-        }
-        r.entries.push_back(std::move(e));
-    }
+    return r;
+}
+
+}  // namespace
+
+ExerciseRecord StartRecord(const Generator& g) {
+    ExerciseRecord r = RecordOfSettings(g);
+    r.finished = false;
+    return r;
+}
+
+ExerciseRecord MakeRecord(const Generator& g) {
+    // From what the run knows it made: its folders and the files it summed.
+    // Walking the folder instead costs a directory listing per folder, a
+    // fifth of a run under Wine.
+    ExerciseRecord r = RecordOfSettings(g);
+    const std::string root = WithDelim(g.Quill);
+    const auto relative = [&](const std::string& path) {
+        if (path.size() <= root.size() || path.compare(0, root.size(), root) != 0)
+            throw FileError(msg::CannotWriteFile(root + kRecordName, msg::SystemReason(EINVAL)));
+        std::string rel = path.substr(root.size());
+        for (char& c : rel)
+            if (c == kDelim) c = '/';
+        return rel;
+    };
+    r.entries.reserve(g.SLDirs.size() + g.sums.size());
+    for (const std::string& folder : g.SLDirs) r.entries.push_back({relative(folder), true, 0, 0});
+    for (const auto& [path, sum] : g.sums) r.entries.push_back({relative(path), false, sum.size, sum.crc});
     std::sort(r.entries.begin(), r.entries.end(), [](const RecordEntry& a, const RecordEntry& b) { return a.path < b.path; });
     return r;
 }
 
 void WriteRecord(const ExerciseRecord& record, const std::string& folder) {
     const std::string path = WithDelim(folder) + kRecordName;
-    WriteWholeFile(path, RecordText(record));
-    HideFile(path);
+    RootedFolder root;
+    int e = RootedFolder::Open(folder, root);
+    if (!e) e = root.Write(kRecordName, RecordText(record), true);
+    if (e) throw FileError(msg::CannotWriteFile(path, ReasonOf(e)));
+    root.Hide(kRecordName);
+}
+
+std::optional<ExerciseRecord> ReadRecord(const RootedFolder& root) {
+    RootedFolder::Info info;
+    if (root.Look(kRecordName, info) == ENOENT) return std::nullopt;
+    std::string text;
+    if (const int e = root.ReadWhole(kRecordName, kMostRecordBytes, text))
+        throw RecordError(e == kTooLarge ? msg::RecordTooLarge(kMostRecordBytes) : ReasonOf(e));
+    return ParseRecord(text);
 }
 
 std::optional<ExerciseRecord> ReadRecord(const std::string& folder) {
-    const std::string path = WithDelim(folder) + kRecordName;
-    if (!EntryExists(path)) return std::nullopt;
-    std::string text;
-    try {
-        text = ReadFile(path);
-    } catch (const FileError& e) {
-        throw RecordError(e.what());
-    }
-    return ParseRecord(text);
+    RootedFolder root;
+    if (RootedFolder::Open(folder, root) != 0) return std::nullopt;
+    return ReadRecord(root);
 }
 
 }  // namespace quill

@@ -6,16 +6,21 @@
 // phrase or fragment (only a checksum of the phrase list), and no mark of
 // which files belong to chains.
 //
+// A run writes its record before it makes anything, marked unfinished, and
+// writes it whole when it has made everything: a run that stopped or failed
+// still leaves a record that lets it be repaired or replaced.
+//
 // Contents:
 //   ExerciseRecord, RecordEntry     the record in memory
-//   RecordText / ParseRecord        its text, both ways
-//   MakeRecord                      the record of a run just made
+//   RecordText / ParseRecord        its text, both ways, bounded by what a run makes
+//   StartRecord, MakeRecord         the record of a run beginning, and of one made
 //   WriteRecord / ReadRecord        through the file kRecordName
-//   Crc32Of, FileCrc32, PhrasesCrc32   the checksums it uses
+//   Crc32Of, PhrasesCrc32           the checksums it uses
 #pragma once
 
-#include "core/generator.h"
+#include "base/rooted_folder.h"
 #include "base/text.h"
+#include "core/generator.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,8 +35,13 @@ namespace quill {
 // Windows).
 inline constexpr const char* kRecordName = ".quill-exercise";
 
-// A record that cannot be read. The message says what is wrong and on which
-// line.
+// A record larger than this is refused before it is read. A run's largest
+// record (kMostFolders folders, kMostRunFiles files) takes about 3 MB with
+// paths of 60 characters; this leaves room for names ten times as long.
+inline constexpr std::uint64_t kMostRecordBytes = 32u << 20;
+
+// A record that cannot be read or believed. The message says what is wrong
+// (and on which line), in Russian.
 class RecordError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -54,6 +64,9 @@ struct ExerciseRecord {
     Lines dir_names, file_names;    // the name lists
     std::uint32_t phrases_crc = 0;  // PhrasesCrc32 of the phrase list
     bool answer_check = false;      // the task program checks typed phrases
+    // False while the run that writes it is going ("state unfinished"): a
+    // run that stopped or failed leaves it so, with no entries.
+    bool finished = true;
     std::vector<RecordEntry> entries;  // folders and files, sorted by path
 
     // The entry of `path`, or null.
@@ -61,39 +74,57 @@ struct ExerciseRecord {
 };
 
 // The text of a record: "quill-exercise 1", then one "key value" line per
-// setting, then "dir PATH" and "file SIZE CRC PATH" lines, each ending in LF.
+// setting (an unfinished record adds "state unfinished" after them), then
+// "dir PATH" and "file SIZE CRC PATH" lines, each ending in LF.
 // "answercheck 1" stands only when the task program checks phrases, so the
-// record of an exercise without it is what it always was.
+// record of an exercise without it is what it always was; a finished record
+// reads as the records of earlier versions did.
 std::string RecordText(const ExerciseRecord& record);
 
 // Reads a record's text. Throws RecordError, naming the line, for anything
 // else: another first line, an unknown, repeated or missing key (only
 // "answercheck" may be missing: off, as records written before it), a number
 // that is not one, an entry path that is absolute, empty, holds "." or ".."
-// components, a backslash or a control character, or appears twice, or a
-// file whose folder the record does not list.
+// components, a backslash or a control character, or appears twice, a file
+// whose folder the record does not list, and more folders than its width and
+// depth give (MostFolders) or more files than a run makes (kMostRunFiles):
+// refused at the first line too many, so a huge record costs no more.
 ExerciseRecord ParseRecord(std::string_view text);
 
-// The record of the exercise that g has just made in g.Quill: the settings
-// from g, and every folder and file but the record itself with the size and
-// checksum the run took as it wrote each file (g.sums). The entries are what
-// the run made (g.SLDirs, g.sums) when every file was written; after a failed
-// write they come from the folder on disk, and a file the run did not write
-// is read back for them.
+// The record a run writes before it makes anything: the settings from g,
+// unfinished, no entries.
+ExerciseRecord StartRecord(const Generator& g);
+
+// The record of the exercise that g has just made, whole, in g.Quill: the
+// settings from g, and every folder and file but the record itself with the
+// size and checksum the run took as it wrote each file (g.sums). Call only
+// after a run that wrote every file (g.files_failed == 0). Throws FileError
+// for a path of the run that lies outside g.Quill.
 ExerciseRecord MakeRecord(const Generator& g);
 
-// Writes the record into its folder (replacing an older one) and hides it.
-// Throws FileError.
+// Writes the record into its folder (replacing an older one, never through
+// a link) and hides it. Throws FileError.
 void WriteRecord(const ExerciseRecord& record, const std::string& folder);
 
-// The record in `folder`: nothing when there is no record file; throws
-// RecordError when there is one that cannot be read.
+// The record in the folder open as `root`: nothing when there is no entry of
+// its name; throws RecordError when there is one that is no regular file, is
+// too large, cannot be read or parsed.
+std::optional<ExerciseRecord> ReadRecord(const RootedFolder& root);
+// The same for the folder at `folder`; nothing when the folder is missing.
 std::optional<ExerciseRecord> ReadRecord(const std::string& folder);
 
-// zlib's CRC-32 of bytes, and of a file read in pieces (nothing when it
-// cannot be read). `size` receives the file's size.
+// zlib's CRC-32 of bytes.
 std::uint32_t Crc32Of(std::string_view bytes);
-std::optional<std::uint32_t> FileCrc32(const std::string& path, std::uint64_t& size);
+
+// The size and CRC-32 of the regular file `relative` under `root`, and
+// whether it starts as an ELF program does. An error code for ReasonOf
+// when it cannot be read.
+struct DiskSum {
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    bool elf = false;
+};
+int SumOf(const RootedFolder& root, std::string_view relative, DiskSum& sum);
 
 // The checksum of a phrase list as a run reads it (lines joined by LF).
 std::uint32_t PhrasesCrc32(const Lines& phrases);

@@ -4,7 +4,7 @@
 #include "core/chains.h"
 #include "core/decoys.h"
 #include "base/errors.h"
-#include "core/exercise_check.h"
+#include "core/exercise_replace.h"
 #include "core/record.h"
 #include "base/files.h"
 #include "base/messages.h"
@@ -27,30 +27,16 @@ bool Stopped(Generator& g) {
 
 }  // namespace
 
-namespace {
-
-// The question before an exercise is replaced. True after a Yes and a
-// complete deletion; false (logged) otherwise, and then nothing is made.
-bool ReplaceExercise(Generator& g) {
-    std::optional<ExerciseRecord> record;
-    try {
-        record = ReadRecord(g.Quill);
-    } catch (const RecordError&) {
-        return false;  // a damaged record is no record: refused as any full folder
-    }
-    if (!record) return false;
-    const std::optional<int> pupil_files = ReplaceSurvey(g.Quill, *record);
-    if (!pupil_files) return false;
-    if (g.ui.AskReplace(msg::AskReplace(record->code, *pupil_files)) != kIdYes) return false;
-    g.ui.AddLog(msg::DeletingOldExercise(record->code));
-    if (!DeleteExercise(g.Quill, *record)) {
-        g.ui.AddLog(msg::DeleteFailedIn(g.Quill));
-        return false;
-    }
-    return true;
+void MakeRunTree(Generator& g) {
+    g.SLDirs.clear();
+    g.made.clear();
+    // The folder is empty but for the record: the tree asks nothing of it.
+    const bool only_made = g.only_made;
+    g.only_made = true;
+    const int width = g.settings.count_sub_dir.value();
+    MakeTree(g, g.Quill, width, width, g.settings.count_sub_level.value());
+    g.only_made = only_made;
 }
-
-}  // namespace
 
 RunOutcome BuildExercise(Generator& g) {
     // The pictures take the most time: the second core starts on them now.
@@ -68,10 +54,8 @@ RunOutcome BuildExercise(Generator& g) {
         OnlyMade(const OnlyMade&) = delete;
         OnlyMade& operator=(const OnlyMade&) = delete;
     } only_made(g);
-    const int width = g.settings.count_sub_dir.value();
-    const int depth = g.settings.count_sub_level.value();
     g.ui.AddLog(msg::BuildingTree(g.Quill));
-    MakeTree(g, g.Quill, width, width, depth);
+    MakeRunTree(g);
     if (Stopped(g)) return RunOutcome::Stopped;
     g.ui.AddLog(msg::FoldersFound(g.SLDirs.size()));
     if (g.SLDirs.empty()) {
@@ -102,13 +86,26 @@ RunOutcome BuildExercise(Generator& g) {
 
 RunOutcome RunOneClick(Generator& g, const std::string& dir1, CodeLine code_line) {
     g.files_failed = 0;
-    g.Quill = WithDelim(Trim(dir1));
+    const std::string typed = Trim(dir1);
+    if (typed.empty()) {
+        g.ui.AddLog(msg::kNoFolderGiven);
+        return RunOutcome::Stopped;
+    }
+    // Every path the run plants and records is absolute, so that the
+    // exercise reads the same from any working folder.
+    g.Quill = WithDelim(CanonicalPath(typed));
     if (IsForbiddenFolder(g.Quill)) {
         g.ui.AddLog(msg::ForbiddenFolder(g.Quill));
         return RunOutcome::Stopped;
     }
     if (!TreeSizeAllowed(g)) return RunOutcome::Stopped;
-    if (FolderHasEntries(g.Quill) && !ReplaceExercise(g)) {
+    if (const long long fragments = FragmentCount(g.settings.phrases); fragments > kMostFragments) {
+        const std::string why = msg::TooManyFragments(fragments, kMostFragments);
+        g.ui.AddLog(why);
+        g.ui.ShowMessage(why);
+        return RunOutcome::Stopped;
+    }
+    if (FolderHasEntries(g.Quill) && !ReplaceOldExercise(g)) {
         g.ui.AddLog(msg::NotEmptyFolder(g.Quill));
         g.ui.ShowMessage(msg::kNotEmptyNotice);
         return RunOutcome::Stopped;
@@ -126,14 +123,27 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1, CodeLine code_line
     }
     g.ui.AddLog(msg::kStarting);
     g.env.target = g.settings.target;  // the writers make the programs for it
+    // The record first, unfinished: a run that stops or fails on the way
+    // still leaves an exercise that can be repaired or replaced.
+    try {
+        WriteRecord(StartRecord(g), g.Quill);
+    } catch (const FileError& e) {
+        g.ui.AddLog(msg::RecordNotStarted(e.what()));
+        ++g.files_failed;
+        return RunOutcome::Stopped;
+    }
     if (BuildExercise(g) != RunOutcome::Finished) return RunOutcome::Stopped;
 
-    // The record lets a later run replace this exercise, and check and repair it.
-    try {
-        WriteRecord(MakeRecord(g), g.Quill);
-    } catch (const FileError&) {
-        g.ui.AddLog(msg::FileNotCreated(WithDelim(g.Quill) + kRecordName));
-        ++g.files_failed;
+    // Whole, the record lets a later run replace this exercise, and check and repair it.
+    if (g.files_failed > 0) {
+        g.ui.AddLog(msg::RunIncomplete(g.Quill));
+    } else {
+        try {
+            WriteRecord(MakeRecord(g), g.Quill);
+        } catch (const FileError& e) {
+            g.ui.AddLog(e.what());
+            ++g.files_failed;
+        }
     }
 
     const std::string code = msg::VariantCode(g.variant_code);

@@ -243,14 +243,14 @@ void ApplySettings(const IniFile& ini, Settings& settings) {
 
 void SaveSettingsFile(const std::string& path, const Settings& settings, unsigned code_page) {
     IniFile ini;
-    if (Exists(path)) ini = ParseIni(ReadFile(path), code_page);
+    if (Exists(path)) ini = ParseIni(ReadFile(path, kMostInputBytes), code_page);
     StoreSettings(ini, settings);
     WriteWholeFile(path, IniText(ini));
 }
 
 std::string LoadSettingsFile(const std::string& path, Settings& settings, unsigned code_page) {
     std::string encoding;
-    ApplySettings(ParseIni(ReadFile(path), code_page, &encoding), settings);
+    ApplySettings(ParseIni(ReadFile(path, kMostInputBytes), code_page, &encoding), settings);
     return encoding;
 }
 

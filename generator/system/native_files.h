@@ -89,4 +89,9 @@ std::filesystem::path FullPath(const std::filesystem::path& path);
 // when that differs. Empty when nothing is known.
 std::vector<std::filesystem::path> HomeFolders();
 
+#ifdef _WIN32
+// The errno value closest to a Windows error code (EIO for the rest).
+int ErrnoOf(unsigned long windows_error);
+#endif
+
 }  // namespace quill::native

@@ -13,35 +13,6 @@ namespace fs = std::filesystem;
 
 namespace quill::native {
 
-namespace {
-
-// Deletes the entry `name` of the folder open as `parent`. Folders on the
-// tree's own device are emptied first; a folder on another device (a mount
-// point) is left whole, and a link is unlinked, never entered.
-bool DeleteAt(int parent, const char* name, dev_t device) {
-    struct stat st;
-    if (fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    if (!S_ISDIR(st.st_mode)) return unlinkat(parent, name, 0) == 0;
-    if (st.st_dev != device) return false;
-    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        close(fd);
-        return false;
-    }
-    bool ok = true;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string child = entry->d_name;
-        if (child == "." || child == "..") continue;
-        ok = DeleteAt(fd, child.c_str(), device) && ok;
-    }
-    closedir(dir);
-    return ok && unlinkat(parent, name, AT_REMOVEDIR) == 0;
-}
-
-}  // namespace
-
 bool Exists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(path, ec);
@@ -106,16 +77,7 @@ bool RenameReplacing(const fs::path& from, const fs::path& to, int& error) {
     return false;
 }
 
-bool DeleteTree(const fs::path& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return false;
-    const fs::path parent = path.has_relative_path() ? path.parent_path() : path;
-    const int fd = open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = DeleteAt(fd, path.filename().c_str(), st.st_dev);
-    close(fd);
-    return ok;
-}
+// DeleteTree: native_rooted_posix.cpp, beside the walk it shares.
 
 std::vector<fs::path> ListPlainSubfolders(const fs::path& path) {
     std::vector<fs::path> names;

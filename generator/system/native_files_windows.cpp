@@ -12,9 +12,7 @@ namespace fs = std::filesystem;
 
 namespace quill::native {
 
-namespace {
-
-int ErrnoOf(DWORD error) {
+int ErrnoOf(unsigned long error) {
     switch (error) {
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS: return EEXIST;
@@ -30,44 +28,17 @@ int ErrnoOf(DWORD error) {
         case ERROR_WRITE_PROTECT: return EROFS;
         case ERROR_DIRECTORY: return ENOTDIR;
         case ERROR_DIR_NOT_EMPTY: return ENOTEMPTY;
+        case ERROR_CANT_RESOLVE_FILENAME: return ELOOP;
+        case ERROR_NOT_SAME_DEVICE: return EXDEV;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: return ENOMEM;
+        case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
         default: return EIO;
     }
 }
 
-// Wine removes the target of a folder link (when empty) instead of the link
-// itself, so under Wine a link is left in place rather than removed.
-bool LinksCanBeRemoved() {
-    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    return !wine;
-}
-
-bool RemoveLink(const std::wstring& path, DWORD attributes) {
-    if (!LinksCanBeRemoved()) return false;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(path.c_str()) : DeleteFileW(path.c_str());
-}
-
-bool DeleteFileEntry(const std::wstring& path, DWORD attributes) {
-    // The shell's delete removes read-only files too.
-    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    return DeleteFileW(path.c_str());
-}
-
-bool DeleteEntry(const std::wstring& path, DWORD attributes) {
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return RemoveLink(path, attributes);  // never entered
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return DeleteFileEntry(path, attributes);
-    bool ok = true;
-    WIN32_FIND_DATAW data;
-    const HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..") continue;
-            ok = DeleteEntry(path + L"\\" + name, data.dwFileAttributes) && ok;
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    return ok && RemoveDirectoryW(path.c_str());
-}
+namespace {
 
 std::wstring Trimmed(std::wstring path) {
     while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
@@ -161,12 +132,7 @@ bool RenameReplacing(const fs::path& from, const fs::path& to, int& error) {
     return false;
 }
 
-bool DeleteTree(const fs::path& path) {
-    const std::wstring full = Trimmed(path.wstring());
-    const DWORD attributes = GetFileAttributesW(full.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    return DeleteEntry(full, attributes);
-}
+// DeleteTree: native_rooted_windows.cpp, beside the walk it shares.
 
 std::vector<fs::path> ListPlainSubfolders(const fs::path& path) {
     std::vector<fs::path> names;

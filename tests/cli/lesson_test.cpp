@@ -105,10 +105,16 @@ TEST_F(Lesson, CheckTellsWhatChangedAndRepairPutsItBack) {
     ASSERT_TRUE(DeleteDirectory(ex));
 
     ASSERT_EQ(Make({"--seed", "9"}).status, 0);
-    const Result clean = Cli({"check", ex});
+    const Result clean = Cli({"check", "--settings", settings, ex});
     EXPECT_EQ(clean.status, 0) << clean.out;
     EXPECT_EQ(clean.out, "Тренажёр с кодом варианта 9: " + WithDelim(ex) +
                              "\nВсё на месте: тренажёр такой, каким его сделал код варианта.\n");
+    // Without the exercise's phrases (the defaults are others) the verdict
+    // rests on the record alone, and says so.
+    const Result on_record = Cli({"check", ex});
+    EXPECT_EQ(on_record.status, 0) << on_record.out;
+    EXPECT_NE(on_record.out.find("\nФразы не те, с которыми сделан тренажёр"), std::string::npos) << on_record.out;
+    EXPECT_NE(on_record.out.find("\nВсё на месте по записи о тренажёре"), std::string::npos) << on_record.out;
 
     const ExerciseRecord record = *ReadRecord(ex);
     std::string file;

@@ -1,156 +1,42 @@
 #include "core/exercise_check.h"
-#include "base/files.h"
-#include "core/generator.h"
-#include "core/record.h"
-#include "core/run.h"
-#include "support/recording_ui.h"
-#include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
+#include "exercise_fixture.h"
 
 #include <filesystem>
 #include <functional>
-#include <map>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace quill {
 namespace {
 
-using test::RecordingUi;
-using test::TempDir;
+using test::ExerciseFixture;
+using test::kPhrases;
 using test::WriteFileBytes;
 
-// Two phrases in a narrow tree: a small exercise, quick to make.
-const Lines kPhrases = {"Мама мыла | раму", "Кот | ловил | мышей"};
+// A record path as the report shows it.
+std::string Shown(const std::string& path) { return JoinRelative("", path).substr(1); }
 
-void SmallSettings(Generator& g) {
-    g.settings.count_sub_dir.Set(3);
-    g.settings.count_sub_level.Set(3);
-    g.settings.phrases = kPhrases;
-}
-
-struct ExerciseFixture : ::testing::Test {
-    TempDir dir;
-    RecordingUi ui;
-    std::string ex = dir / "урок";
-
-    void Make(std::uint64_t code) {
-        Generator g(ui, code);
-        SmallSettings(g);
-        ui.lines.clear();
-        ASSERT_EQ(RunOneClick(g, ex), RunOutcome::Finished) << ui.Log();
-    }
-    ExerciseRecord Record() { return *ReadRecord(ex); }
-    // The record's first file at depth `depth` (1: a top-level folder's file).
-    std::string FileAt(int depth, int skip = 0) {
-        for (const RecordEntry& e : Record().entries)
-            if (!e.folder && std::count(e.path.begin(), e.path.end(), '/') == depth && skip-- == 0) return e.path;
-        return "";
-    }
-    std::string FolderAt(int depth, int skip = 0) {
-        for (const RecordEntry& e : Record().entries)
-            if (e.folder && std::count(e.path.begin(), e.path.end(), '/') == depth && skip-- == 0) return e.path;
-        return "";
-    }
-    std::string P(const std::string& relative) { return JoinRelative(ex, relative); }
-    // Every file under `root` with its bytes, by relative path.
-    static std::map<std::string, std::string> Files(const std::string& root) {
-        std::map<std::string, std::string> files;
-        for (const WalkItem& item : WalkFolder(root))
-            files[item.path] = item.kind == WalkItem::Kind::File ? ReadFile(JoinRelative(root, item.path)) : "<dir>";
-        return files;
-    }
-};
-
-TEST_F(ExerciseFixture, AnExerciseWithAPupilsFileInsideIsReplacedAfterTheQuestion) {
-    Make(101);
-    const std::string folder = FolderAt(1);
-    WriteFileBytes(P(folder + "/сочинение.txt"), "моё");
-    Generator g(ui, 202);
-    SmallSettings(g);
-    ui.answer = kIdYes;
-    ui.questions.clear();
-    ui.lines.clear();
-    ASSERT_EQ(RunOneClick(g, ex), RunOutcome::Finished) << ui.Log();
-    ASSERT_EQ(ui.questions.size(), 1u);
-    EXPECT_EQ(ui.questions[0],
-              "Внимание|В каталоге уже есть тренажёр (код варианта 101). Удалить его и создать новый?\r\n"
-              "Файлов, добавленных учениками: 1");
-    EXPECT_EQ(ui.lines[0], "Удаляем прежний тренажёр (код варианта 101)");
-    EXPECT_EQ(Record().code, 202u);
-    EXPECT_FALSE(EntryExists(P(folder + "/сочинение.txt")));
-    EXPECT_TRUE(CheckExercise(ex, Record()).Clean());
-}
-
-TEST_F(ExerciseFixture, AnythingElseIsRefusedAndNothingDeleted) {
-    struct Case {
-        const char* what;
-        std::function<void(ExerciseFixture&)> change;
-        int answer;
-        size_t questions;
-    };
-    const Case cases[] = {
-        {"a teacher's file at the top", [](ExerciseFixture& f) { WriteFileBytes(f.P("план.docx"), "x"); }, kIdYes, 0},
-        {"a folder at the top", [](ExerciseFixture& f) { ASSERT_TRUE(CreateFolder(f.P("фото"))); }, kIdYes, 0},
-        {"no record", [](ExerciseFixture& f) { RemoveFile(f.P(kRecordName)); }, kIdYes, 0},
-        {"a damaged record", [](ExerciseFixture& f) { WriteFileBytes(f.P(kRecordName), "quill-exercise 1\nx\n"); },
-         kIdYes, 0},
-        {"a top folder replaced by a file",
-         [](ExerciseFixture& f) {
-             const std::string top = f.FolderAt(0);
-             ASSERT_TRUE(DeleteDirectory(f.P(top)));
-             WriteFileBytes(f.P(top), "x");
-         },
-         kIdYes, 0},
-        {"the answer No", [](ExerciseFixture&) {}, kIdNo, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (EntryExists(ex)) {
-            ASSERT_TRUE(DeleteDirectory(ex));
-        }
-        Make(101);
-        c.change(*this);
-        const auto before = Files(ex);
-        Generator g(ui, 202);
-        SmallSettings(g);
-        ui.lines.clear();
-        ui.questions.clear();
-        ui.messages.clear();
-        ui.answer = c.answer;
-        EXPECT_EQ(RunOneClick(g, ex), RunOutcome::Stopped);
-        EXPECT_EQ(ui.questions.size(), c.questions);
-        EXPECT_EQ(ui.lines, Lines{"Не пустой каталог: " + WithDelim(ex)});
-        EXPECT_EQ(ui.messages.size(), 1u);
-        EXPECT_TRUE(Files(ex) == before) << "nothing is deleted";
-    }
-}
-
-#ifndef _WIN32
-TEST_F(ExerciseFixture, ReplacingNeverFollowsALinkOutOfTheTree) {
-    Make(101);
-    TempDir outside;
-    WriteFileBytes(outside / "keep.txt", "keep");
-    std::filesystem::create_directory_symlink(ToPath(outside.path()), ToPath(P(FolderAt(1) + "/ссылка")));
-    Generator g(ui, 202);
-    SmallSettings(g);
-    ui.answer = kIdYes;
-    ASSERT_EQ(RunOneClick(g, ex), RunOutcome::Finished) << ui.Log();
-    EXPECT_EQ(ReadFile(outside / "keep.txt"), "keep");
-}
-#endif
-
-// A table of what pupils do, each reported as such and repaired.
-TEST_F(ExerciseFixture, PupilsChangesAreReportedOneByOne) {
+// A table of what pupils do, each reported as one line and then repaired.
+TEST_F(ExerciseFixture, PupilsChangesAreReportedOneByOneAndRepaired) {
     struct Case {
         const char* what;
         std::function<void(ExerciseFixture&)> act;
-        std::function<std::string(ExerciseFixture&)> expected;  // the report's first line
+        std::function<std::string(ExerciseFixture&)> expected;  // the report's one line
+    };
+    const auto files_in = [](ExerciseFixture& f, const std::string& folder) {
+        long long n = 0;
+        for (const RecordEntry& e : f.Record().entries)
+            if (!e.folder && e.path.rfind(folder + "/", 0) == 0) ++n;
+        return std::to_string(n);
     };
     const Case cases[] = {
         {"delete", [](ExerciseFixture& f) { RemoveFile(f.P(f.FileAt(2))); },
-         [](ExerciseFixture& f) { return "Нет файла: " + JoinRelative("", f.FileAt(2)).substr(1); }},
-        {"edit", [](ExerciseFixture& f) { WriteFileBytes(f.P(f.FileAt(2)), "исправлено"); },
-         [](ExerciseFixture& f) { return "Изменён файл: " + JoinRelative("", f.FileAt(2)).substr(1); }},
+         [](ExerciseFixture& f) { return "Нет файла: " + Shown(f.FileAt(2)); }},
+        {"edit", [](ExerciseFixture& f) { WriteWholeFile(f.P(f.FileAt(2)), "исправлено"); },
+         [](ExerciseFixture& f) { return "Изменён файл: " + Shown(f.FileAt(2)); }},
         {"rename",
          [](ExerciseFixture& f) {
              const std::string from = f.FileAt(2);
@@ -158,40 +44,75 @@ TEST_F(ExerciseFixture, PupilsChangesAreReportedOneByOne) {
          },
          [](ExerciseFixture& f) {
              const std::string from = f.FileAt(2);
-             return "Переименован файл: " + JoinRelative("", from).substr(1) + " → " +
-                    JoinRelative("", from.substr(0, from.rfind('/')) + "/новое имя.txt").substr(1);
+             return "Переименован файл: " + Shown(from) + " → " + Shown(from.substr(0, from.rfind('/')) + "/новое имя.txt");
          }},
         {"move",
-         [](ExerciseFixture& f) {
-             const std::string from = f.FileAt(2);
-             ASSERT_TRUE(MoveEntry(f.P(from), f.P(f.FolderAt(0) + "/взял.bin")));
-         },
-         [](ExerciseFixture& f) {
-             return "Перемещён файл: " + JoinRelative("", f.FileAt(2)).substr(1) + " → " +
-                    JoinRelative("", f.FolderAt(0) + "/взял.bin").substr(1);
-         }},
+         [](ExerciseFixture& f) { ASSERT_TRUE(MoveEntry(f.P(f.FileAt(2)), f.P(f.FolderAt(0) + "/взял.bin"))); },
+         [](ExerciseFixture& f) { return "Перемещён файл: " + Shown(f.FileAt(2)) + " → " + Shown(f.FolderAt(0) + "/взял.bin"); }},
         {"add", [](ExerciseFixture& f) { WriteFileBytes(f.P(f.FolderAt(1) + "/мой.txt"), "мой"); },
-         [](ExerciseFixture& f) { return "Добавлен файл: " + JoinRelative("", f.FolderAt(1) + "/мой.txt").substr(1); }},
-        {"add a folder", [](ExerciseFixture& f) { ASSERT_TRUE(CreateFolder(f.P(f.FolderAt(0) + "/Новая папка"))); },
-         [](ExerciseFixture& f) { return "Добавлена папка: " + JoinRelative("", f.FolderAt(0) + "/Новая папка").substr(1); }},
+         [](ExerciseFixture& f) { return "Добавлен файл: " + Shown(f.FolderAt(1) + "/мой.txt"); }},
+        {"add a folder with files",
+         [](ExerciseFixture& f) {
+             ASSERT_TRUE(CreateFolder(f.P(f.FolderAt(0) + "/Новая папка")));
+             WriteFileBytes(f.P(f.FolderAt(0) + "/Новая папка/а.txt"), "а");
+             WriteFileBytes(f.P(f.FolderAt(0) + "/Новая папка/б.txt"), "б");
+         },
+         [](ExerciseFixture& f) { return "Добавлена папка: " + Shown(f.FolderAt(0) + "/Новая папка") + " (с файлами в ней: 2)"; }},
+        {"delete a folder", [](ExerciseFixture& f) { ASSERT_TRUE(DeleteDirectory(f.P(f.FolderAt(0)))); },
+         [&](ExerciseFixture& f) {
+             return "Нет папки: " + Shown(f.FolderAt(0)) + " (с файлами в ней: " + files_in(f, f.FolderAt(0)) + ")";
+         }},
+        {"rename a folder", [](ExerciseFixture& f) { ASSERT_TRUE(MoveEntry(f.P(f.FolderAt(0)), f.P("переименована"))); },
+         [](ExerciseFixture& f) { return "Переименована папка: " + Shown(f.FolderAt(0)) + " → переименована"; }},
+        {"move a folder into another",
+         [](ExerciseFixture& f) { ASSERT_TRUE(MoveEntry(f.P(f.FolderAt(1)), f.P(f.FolderAt(0, 1) + "/унесла"))); },
+         [](ExerciseFixture& f) {
+             return "Перемещена папка: " + Shown(f.FolderAt(1)) + " → " + Shown(f.FolderAt(0, 1) + "/унесла");
+         }},
+        {"a file in place of a folder",
+         [](ExerciseFixture& f) {
+             ASSERT_TRUE(DeleteDirectory(f.P(f.FolderAt(1))));
+             WriteFileBytes(f.P(f.FolderAt(1)), "x");
+         },
+         [](ExerciseFixture& f) { return "Вместо папки: " + Shown(f.FolderAt(1)) + " (там файл)"; }},
+        {"a folder in place of a file",
+         [](ExerciseFixture& f) {
+             RemoveFile(f.P(f.FileAt(2)));
+             ASSERT_TRUE(CreateFolder(f.P(f.FileAt(2))));
+             WriteFileBytes(f.P(f.FileAt(2) + "/внутри.txt"), "x");
+         },
+         [](ExerciseFixture& f) { return "Вместо файла: " + Shown(f.FileAt(2)) + " (там папка)"; }},
+#ifndef _WIN32
+        {"a link in place of a folder",
+         [](ExerciseFixture& f) {
+             ASSERT_TRUE(DeleteDirectory(f.P(f.FolderAt(0))));
+             std::filesystem::create_directory_symlink(ToPath(f.dir.path()), ToPath(f.P(f.FolderAt(0))));
+         },
+         [](ExerciseFixture& f) { return "Вместо папки: " + Shown(f.FolderAt(0)) + " (там ссылка или не обычный файл)"; }},
+        {"a pipe in place of a file",
+         [](ExerciseFixture& f) {
+             RemoveFile(f.P(f.FileAt(1)));
+             ASSERT_EQ(mkfifo(f.P(f.FileAt(1)).c_str(), 0644), 0);
+         },
+         [](ExerciseFixture& f) { return "Вместо файла: " + Shown(f.FileAt(1)) + " (там ссылка или не обычный файл)"; }},
+#endif
     };
     Make(303);
+    const auto made = test::Files(ex);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ExerciseRecord record = Record();
         const std::string expected = c.expected(*this);
         c.act(*this);
-        const CheckReport report = CheckExercise(ex, record);
-        EXPECT_EQ(report.Count(), 1u);
-        const Lines lines = ReportLines(report);
-        ASSERT_EQ(lines.size(), 2u);
+        const Lines lines = ReportLines(Check());
+        ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
         EXPECT_EQ(lines[0], expected);
         EXPECT_EQ(lines[1], "Изменений: 1");
-        RepairExercise(ex, record, report, kPhrases);
-        EXPECT_TRUE(CheckExercise(ex, record).Clean()) << c.what << " repaired";
+        EXPECT_EQ(CheckAndRepairNow(RepairMode::Repair), 0) << ui.Log();
+        EXPECT_EQ(ui.lines.back(), "Тренажёр восстановлен.");
+        EXPECT_TRUE(test::Files(ex) == made) << "byte for byte as the run made it";
     }
-    EXPECT_EQ(ReportLines(CheckExercise(ex, Record())),
-              Lines{"Всё на месте: тренажёр такой, каким его сделал код варианта."});
+    EXPECT_EQ(CheckAndRepairNow(RepairMode::ReportOnly), 0);
+    EXPECT_EQ(ui.lines.back(), "Всё на месте: тренажёр такой, каким его сделал код варианта.");
 }
 
 // Decoys of the same bytes are common: a renamed one is matched in its own
@@ -212,62 +133,64 @@ TEST_F(ExerciseFixture, ARenamedFileIsNotTakenForItsDeletedTwin) {
     const std::string renamed = twin->path.substr(0, twin->path.rfind('/')) + "/другое имя.dat";
     RemoveFile(P(first->path));
     ASSERT_TRUE(MoveEntry(P(twin->path), P(renamed)));
-    const CheckReport report = CheckExercise(ex, record);
+    const CheckReport report = Check(record);
     EXPECT_EQ(report.missing, Lines{first->path});
     ASSERT_EQ(report.moved.size(), 1u);
     EXPECT_EQ(report.moved[0].from, twin->path);
     EXPECT_EQ(report.moved[0].to, renamed);
 }
 
-TEST_F(ExerciseFixture, RepairGivesTheSameBytesAndKeepsWhatPupilsAdded) {
-    Make(404);
-    const auto made = Files(ex);
-    const ExerciseRecord record = Record();
-    // A worn exercise: everything at once, a whole folder gone among it.
-    const std::string gone_folder = FolderAt(1);
-    ASSERT_TRUE(DeleteDirectory(P(gone_folder)));
-    std::string deleted, edited, moved;
-    for (const RecordEntry& e : record.entries) {
-        if (e.folder || e.path.rfind(gone_folder + "/", 0) == 0 || e.path.find('/') == std::string::npos) continue;
-        if (deleted.empty()) deleted = e.path;
-        else if (edited.empty()) edited = e.path;
-        else if (moved.empty()) moved = e.path;
-    }
-    RemoveFile(P(deleted));
-    RemoveFile(P(edited));
-    WriteFileBytes(P(edited), "испорчено");
-    ASSERT_TRUE(MoveEntry(P(moved), P(FolderAt(0) + "/копия")));
-    WriteFileBytes(P(FolderAt(0) + "/работа ученика.txt"), "работа");
-    ASSERT_TRUE(CreateFolder(P(FolderAt(0) + "/Моя папка")));
-    WriteFileBytes(P(FolderAt(0) + "/Моя папка/рисунок.bmp"), "BM");
-
-    const CheckReport report = CheckExercise(ex, record);
-    EXPECT_FALSE(report.Clean());
-    const Lines log = RepairExercise(ex, record, report, kPhrases);
-    EXPECT_FALSE(log.empty());
-    EXPECT_TRUE(Files(ex) == made) << "byte for byte as the run made it";
-
-    const std::string aside = AsideFolderFor(ex);  // the next free name now
-    const std::string used = WithDelim(dir.path()) + "урок (добавлено учениками)";
-    EXPECT_NE(aside, used);
-    EXPECT_EQ(ReadFile(JoinRelative(used, FolderAt(0) + "/работа ученика.txt")), "работа");
-    EXPECT_EQ(ReadFile(JoinRelative(used, FolderAt(0) + "/Моя папка/рисунок.bmp")), "BM");
-}
-
-TEST_F(ExerciseFixture, RepairRefusesAMovedExerciseAndOtherPhrases) {
+// Notes before the report: what the check could not hold against the code,
+// and what makes the exercise other than its code made it without a file
+// being touched.
+TEST_F(ExerciseFixture, TheCheckSaysWhatItsVerdictRestsOn) {
     Make(505);
-    const ExerciseRecord record = Record();
-    const std::string deleted = FileAt(2), added = FolderAt(0) + "/мой.txt";
-    RemoveFile(P(deleted));
-    WriteFileBytes(P(added), "мой");
-    const CheckReport report = CheckExercise(ex, record);
-    EXPECT_THROW(RepairExercise(ex, record, report, {"другие|фразы"}), RecordError);
-    ASSERT_TRUE(MoveEntry(ex, dir / "перенесён"));
-    EXPECT_THROW(RepairExercise(dir / "перенесён", record, report, kPhrases), RecordError);
-    // Refused before anything was touched.
-    EXPECT_FALSE(EntryExists(JoinRelative(dir / "перенесён", deleted)));
-    EXPECT_TRUE(EntryExists(JoinRelative(dir / "перенесён", added)));
+    EXPECT_EQ(CheckAndRepairNow(RepairMode::ReportOnly, {"другие|фразы"}), 0);
+    EXPECT_EQ(ui.lines, (Lines{"Тренажёр с кодом варианта 505: " + WithDelim(ex),
+                               std::string(msg::kOnRecordAlone), std::string(msg::kAllInPlaceByRecord)}));
+    EXPECT_EQ(CheckAndRepairNow(RepairMode::ReportOnly, {""}), 0) << "no phrases at all";
+    EXPECT_EQ(ui.lines.back(), msg::kAllInPlaceByRecord);
+
+    // A moved exercise still names its old folder in every chain file.
+    const std::string moved = dir / "перенесён";
+    ASSERT_TRUE(MoveEntry(ex, moved));
+    ui.lines.clear();
+    EXPECT_EQ(CheckAndRepair(ui, moved, kPhrases, RepairMode::Repair), 2);
+    ASSERT_GE(ui.lines.size(), 3u);
+    EXPECT_EQ(ui.lines[1].rfind("Тренажёр перенесён: он сделан в " + WithDelim(ex) + ", а лежит в " + WithDelim(moved), 0), 0u)
+        << ui.Log();
+    EXPECT_EQ(ui.lines[2], "Изменений: 1");
+    EXPECT_EQ(ui.lines.back().rfind("Тренажёр сделан в каталоге", 0), 0u) << ui.Log();
+    ASSERT_TRUE(MoveEntry(moved, ex));
+
+    // Repair needs the phrases the exercise was made with.
+    RemoveFile(P(FileAt(2)));
+    WriteFileBytes(P(FolderAt(0) + "/мой.txt"), "мой");
+    const auto before = test::Files(ex);
+    EXPECT_EQ(CheckAndRepairNow(RepairMode::Repair, {"другие|фразы"}), 2);
+    EXPECT_EQ(ui.lines.back(), msg::kOtherPhrases);
+    EXPECT_TRUE(test::Files(ex) == before) << "refused before anything was touched";
+
+    EXPECT_EQ(CheckAndRepairNow(RepairMode::ReportOnly), 1);
+    EXPECT_EQ(CheckAndRepair(ui, "  ", kPhrases, RepairMode::ReportOnly), 2);
+    EXPECT_EQ(ui.lines.back(), msg::kNoFolderGiven);
 }
+
+#ifndef _WIN32
+// A Linux exercise's programs start only with their execute bits: a copy or
+// a pupil that takes them is a change, and repair gives them back.
+TEST_F(ExerciseFixture, ALostExecuteBitIsAChangeAndIsRepaired) {
+    Make(707, Target::Linux);
+    const std::string task = P("Задания");
+    ASSERT_EQ(chmod(task.c_str(), 0644), 0);
+    const Lines lines = ReportLines(Check());
+    EXPECT_EQ(lines, (Lines{"Программа перестала быть исполняемой: Задания", "Изменений: 1"}));
+    EXPECT_EQ(CheckAndRepairNow(RepairMode::Repair), 0) << ui.Log();
+    struct stat st;
+    ASSERT_EQ(stat(task.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+}
+#endif
 
 }  // namespace
 }  // namespace quill

@@ -138,8 +138,9 @@ TEST(Golden, AVariantCodeGivesTheSameExercise) {
 
 // The bytes too, not only the names: whatever a change does to how files are
 // made (caches, threads, buffers), the default exercise of a seed keeps every
-// byte. Chain files name full paths, so the run goes into the fixed relative
-// folder "exercise" (its texts then read the same in any temporary folder);
+// byte. Chain files name full paths, so the exercise is made in the fixed
+// relative folder "exercise" (its texts then read the same in any temporary
+// folder; a one-click run would make it absolute first);
 // the key is for systems with "/" between path components. A deliberate
 // change of what a file says or looks like rewrites default_bytes.txt with
 // QUILL_WRITE_GOLDEN.
@@ -150,7 +151,9 @@ TEST(Golden, TheDefaultExerciseKeepsItsBytes) {
     std::filesystem::current_path(ToPath(dir.path()));
     RecordingUi ui;
     Generator g(ui, 1);
-    const RunOutcome outcome = RunOneClick(g, "exercise");
+    g.Quill = WithDelim("exercise");
+    RunOutcome outcome = RunOutcome::Stopped;
+    if (CreateFolder("exercise")) outcome = BuildExercise(g);
     const std::string actual = outcome == RunOutcome::Finished ? BytesText(g) : "";
     std::filesystem::current_path(previous);
     ASSERT_EQ(outcome, RunOutcome::Finished) << ui.Log();

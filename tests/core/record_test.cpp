@@ -1,13 +1,15 @@
 #include "base/files.h"
 #include "core/generator.h"
 #include "core/record.h"
-#include "core/replay.h"
+#include "core/chains.h"
 #include "core/run.h"
 #include "core/settings_file.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
 
 namespace quill {
 namespace {
@@ -66,28 +68,37 @@ TEST(Record, ARunRecordsEveryFolderAndFileWithItsChecksumAndNoPhrase) {
     }
 }
 
-// After a failed write the run cannot tell what its unfinished file left:
-// the record then lists the folder as it is, files read back for their sums.
-TEST(Record, AfterAFailedWriteTheRecordListsWhatIsOnDisk) {
+// A run writes its record before it makes anything, unfinished, and whole
+// once every file is written: a run that stops on the way leaves the
+// unfinished one, which says so in a line of its own.
+TEST(Record, ARunThatStopsLeavesItsRecordUnfinished) {
+    struct StopAfterTree : RecordingUi {
+        bool StopRequested() override { return lines.size() > 3; }
+    };
     TempDir dir;
-    RecordingUi ui;
+    StopAfterTree ui;
     Generator g(ui, 5);
-    g.Quill = WithDelim(dir.path());
-    ASSERT_TRUE(CreateFolder(dir / "a"));
-    WriteWholeFile(JoinRelative(dir.path(), "a/left.txt"), "half a file");
-    g.files_failed = 1;
-    const ExerciseRecord record = MakeRecord(g);
-    ASSERT_EQ(record.entries.size(), 2u);
-    EXPECT_EQ(record.entries[0].path, "a");
-    EXPECT_TRUE(record.entries[0].folder);
-    EXPECT_EQ(record.entries[1].path, "a/left.txt");
-    EXPECT_EQ(record.entries[1].size, 11u);
-    EXPECT_EQ(record.entries[1].crc, Crc32Of("half a file"));
+    EXPECT_EQ(RunOneClick(g, dir / "ex"), RunOutcome::Stopped) << ui.Log();
+    const std::optional<ExerciseRecord> record = ReadRecord(dir / "ex");
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(record->finished);
+    EXPECT_TRUE(record->entries.empty());
+    EXPECT_EQ(record->code, 5u);
+    const std::string text = ReadFile(dir / "ex" + kDelim + kRecordName);
+    EXPECT_NE(text.find("\nphrases " ), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 17), "state unfinished\n");
+    EXPECT_EQ(RecordText(ParseRecord(text)), text);
 }
 
 TEST(Record, CrcIsZlibs) {
     EXPECT_EQ(Crc32Of(""), 0u);
     EXPECT_EQ(Crc32Of("123456789"), 0xCBF43926u);  // the check value of CRC-32
+}
+
+std::string ManyFiles(long long count) {
+    std::string lines;
+    for (long long i = 0; i < count; ++i) lines += "file 1 00000000 a/" + std::to_string(i) + "\n";
+    return lines;
 }
 
 TEST(Record, DamagedRecordsAreRefusedSayingWhy) {
@@ -124,6 +135,13 @@ TEST(Record, DamagedRecordsAreRefusedSayingWhy) {
         {"no value", head + "dir\n", "нет значения после «dir»"},
         {"target", "quill-exercise 1\ntarget mac\n", "недопустимое значение «mac» ключа «target»"},
         {"answer check", head + "answercheck yes\n", "строка 12: недопустимое значение «yes» ключа «answercheck»"},
+        {"a state of its own", head + "state done\n", "недопустимое значение «done» ключа «state»"},
+        {"entries though unfinished", head + "state unfinished\ndir a\n", "незаконченном запуске"},
+        // Bounded by what a run makes: refused at the first line too many.
+        {"more folders than width and depth give",
+         std::regex_replace(head, std::regex("width 7\ndepth 4"), "width 1\ndepth 2") + "dir a\ndir a/b\ndir c\n",
+         "строка 14: папок больше, чем 2"},
+        {"more files than a run makes", head + "dir a\n" + ManyFiles(kMostRunFiles + 1), "строка 22014: файлов больше"},
     };
     for (const Case& c : cases) {
         try {
@@ -146,53 +164,15 @@ TEST(Record, DamagedRecordsAreRefusedSayingWhy) {
     EXPECT_EQ(RecordText(good).find("answercheck"), std::string::npos) << "off: the record as it always was";
 }
 
-// The replay gives the run's bytes: the same files with the same checksums,
-// for a few settings, the Linux programs among them.
-TEST(Record, ReplayGivesTheRunsBytesWithoutTouchingTheDisk) {
-    struct Case {
-        const char* what;
-        std::uint64_t code;
-        int width, depth;
-        Target target;
-        bool answer_check = false;
-    };
-    const Case cases[] = {
-        {"default", 11, 7, 4, Target::Windows},
-        {"checking answers", 12, 3, 2, Target::Windows, true},
-#ifndef _WIN32  // a Windows build makes no Linux programs
-        {"Linux programs", 13, 2, 2, Target::Linux},
-        {"Linux programs checking answers", 14, 2, 2, Target::Linux, true},
-#endif
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        RecordingUi ui;
-        Generator g(ui, c.code);
-        g.settings.count_sub_dir.Set(c.width);
-        g.settings.count_sub_level.Set(c.depth);
-        g.settings.target = c.target;
-        g.settings.answer_check = c.answer_check;
-        ASSERT_EQ(RunOneClick(g, dir / "ex"), RunOutcome::Finished) << ui.Log();
-        const ExerciseRecord record = *ReadRecord(dir / "ex");
-        EXPECT_EQ(record.answer_check, c.answer_check);
-        const auto before = WalkFolder(dir / "ex");
-
-        std::set<std::string> wanted;
-        for (const RecordEntry& e : record.entries)
-            if (!e.folder) wanted.insert(e.path);
-        const ReplayResult replay = ReplayExercise(record, g.settings.phrases, wanted);
-        EXPECT_TRUE(ReplayMatches(record, replay));
-        EXPECT_EQ(replay.first_files, g.SLTextBegin);
-        EXPECT_EQ(replay.answer, g.SLAnswer);
-        ASSERT_EQ(replay.bytes.size(), wanted.size());
-        for (const auto& [path, bytes] : replay.bytes)
-            EXPECT_TRUE(bytes == ReadFile(JoinRelative(dir / "ex", path))) << path;
-        EXPECT_EQ(WalkFolder(dir / "ex").size(), before.size());  // nothing was written
-
-        // Other phrases are refused: their files would differ.
-        EXPECT_THROW(ReplayExercise(record, {"другая|фраза"}, {}), RecordError);
-    }
+// A finished record reads as the records earlier versions wrote: no line of
+// its state, and they read back finished.
+TEST(Record, AFinishedRecordIsWrittenAsEarlierVersionsWroteIt) {
+    const std::string earlier =
+        "quill-exercise 1\ncode 7\nfolder /x/\ntarget windows\ncodepage 1251\ncredit c\nwidth 7\ndepth 4\n"
+        "dirnames a,b\nfilenames f\nphrases 0000abcd\ndir a\nfile 3 0000abcd a/b.txt\n";
+    const ExerciseRecord record = ParseRecord(earlier);
+    EXPECT_TRUE(record.finished);
+    EXPECT_EQ(RecordText(record), earlier);
 }
 
 TEST(Record, TheVariantCodeTravelsThroughTheSettingsFile) {

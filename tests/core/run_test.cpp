@@ -1,5 +1,7 @@
 #include "base/files.h"
 #include "core/generator.h"
+#include "core/chains.h"
+#include "core/record.h"
 #include "core/run.h"
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
@@ -46,6 +48,7 @@ TEST_F(RunFixture, RefusalsStopTheRunAndWriteNothing) {
          kIdYes,
          {"Путь %s не существует.", "Создаём %s", "Ошибка создания %s"},
          false},
+        {"no folder at all", " ", kIdYes, {"Не задан каталог тренажёра."}, false},
     };
     for (const Case& c : cases) {
         ui.lines.clear();
@@ -53,7 +56,8 @@ TEST_F(RunFixture, RefusalsStopTheRunAndWriteNothing) {
         ui.answer = c.answer;
         EXPECT_EQ(RunOneClick(g, c.folder), RunOutcome::Stopped) << c.what;
         Lines expected;
-        for (const std::string& line : c.log) expected.push_back(Format(line, {WithDelim(c.folder)}));
+        // The folder as the run names it: absolute and canonical.
+        for (const std::string& line : c.log) expected.push_back(Format(line, {WithDelim(CanonicalPath(c.folder))}));
         EXPECT_EQ(ui.lines, expected) << c.what;
         EXPECT_EQ(ui.messages.size(), c.message ? 1u : 0u) << c.what;
         if (c.message) {
@@ -63,6 +67,30 @@ TEST_F(RunFixture, RefusalsStopTheRunAndWriteNothing) {
     EXPECT_FALSE(Exists(dir / "missing"));
     EXPECT_FALSE(Exists(dir / "no"));
     EXPECT_EQ(ReadFile(dir / "hidden-only" + kDelim + ".h"), "x");
+}
+
+TEST_F(RunFixture, MoreFragmentsThanARunHidesAreRefusedBeforeTheFolderIsMade) {
+    g.settings.phrases = {std::string(2 * kMostFragments, '|')};
+    EXPECT_EQ(RunOneClick(g, dir / "new"), RunOutcome::Stopped);
+    EXPECT_EQ(ui.lines, Lines{"Слишком много частей фраз: 4001; в одном тренажёре их может быть не больше 2000. "
+                              "Уберите часть фраз."});
+    EXPECT_EQ(ui.messages.size(), 1u);
+    EXPECT_FALSE(Exists(dir / "new"));
+}
+
+// A folder typed relative to the working folder is made absolute before
+// anything names it: the record, the task program's list, every chain file.
+TEST_F(RunFixture, ARelativeFolderIsMadeAbsoluteFirst) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(ToPath(dir.path()));
+    const RunOutcome outcome = RunOneClick(g, "ex1");
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(outcome, RunOutcome::Finished) << ui.Log();
+    const std::string absolute = WithDelim(CanonicalPath(dir / "ex1"));
+    EXPECT_EQ(g.Quill, absolute);
+    EXPECT_EQ(ReadRecord(dir / "ex1")->folder, absolute);
+    ASSERT_FALSE(g.SLTextBegin.empty());
+    for (const std::string& first : g.SLTextBegin) EXPECT_EQ(first.rfind(absolute, 0), 0u) << first;
 }
 
 TEST_F(RunFixture, ATreeTooLargeIsRefusedBeforeTheFolderIsMade) {

@@ -1,5 +1,6 @@
 #include "base/files.h"
 #include "core/generator.h"
+#include "core/record.h"
 #include "core/run.h"
 #include "core/steps.h"
 #include "support/recording_ui.h"
@@ -247,10 +248,14 @@ TEST(Stop, TheRunEndsBetweenFilesWhenAsked) {
         EXPECT_EQ(log.find(c.not_reached), std::string::npos) << c.what;
         EXPECT_EQ(log.find("ГОТОВО!"), std::string::npos) << c.what;
         // Nothing was started after the stop: at most one file per dot, and
-        // the task program once the chains are done.
+        // the task program once the chains are done (and the unfinished
+        // record from the start).
         int files = 0;
         for (const auto& e : std::filesystem::recursive_directory_iterator(ToPath(dir.path())))
-            if (e.is_regular_file() && e.path().filename() != ToPath("Задания.exe")) ++files;
+            if (e.is_regular_file() && e.path().filename() != ToPath("Задания.exe") &&
+                e.path().filename() != ToPath(kRecordName))
+                ++files;
+        EXPECT_FALSE(ReadRecord(dir.path())->finished) << c.what;
         EXPECT_LE(files, c.after_dots) << c.what;
         EXPECT_EQ(Exists(WithDelim(dir.path()) + "Задания.exe"), c.after_dots > 50) << c.what;
     }

@@ -91,13 +91,15 @@ RunOutcome RunOneClick(Generator& g, const std::string& dir1, CodeLine code_line
         g.ui.AddLog(msg::kNoFolderGiven);
         return RunOutcome::Stopped;
     }
+    // Refused as typed (however it is spelt, IsForbiddenFolder compares it as
+    // a path), so that the teacher sees the name typed.
+    if (IsForbiddenFolder(typed)) {
+        g.ui.AddLog(msg::ForbiddenFolder(WithDelim(typed)));
+        return RunOutcome::Stopped;
+    }
     // Every path the run plants and records is absolute, so that the
     // exercise reads the same from any working folder.
     g.Quill = WithDelim(CanonicalPath(typed));
-    if (IsForbiddenFolder(g.Quill)) {
-        g.ui.AddLog(msg::ForbiddenFolder(g.Quill));
-        return RunOutcome::Stopped;
-    }
     if (!TreeSizeAllowed(g)) return RunOutcome::Stopped;
     if (const long long fragments = FragmentCount(g.settings.phrases); fragments > kMostFragments) {
         const std::string why = msg::TooManyFragments(fragments, kMostFragments);

@@ -14,7 +14,8 @@ namespace quill::native {
 namespace {
 
 // Wine removes the target of a folder link (when empty) instead of the link
-// itself, so under Wine a link is left in place rather than removed.
+// itself, and moves the target instead of the link, so under Wine a link is
+// left in place rather than removed, moved or replaced.
 bool LinksCanBeRemoved() {
     static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
     return !wine;
@@ -24,6 +25,14 @@ int LastErrno() { return ErrnoOf(GetLastError()); }
 
 bool IsReparse(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 bool IsFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+// True under Wine when a link is at `path`: a move or replace there would
+// reach the link's target.
+bool WineLinkAt(const std::wstring& path) {
+    if (LinksCanBeRemoved()) return false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && IsReparse(attributes);
+}
 
 class Handle {
 public:
@@ -239,6 +248,7 @@ int Folder::Write(const fs::path& relative, std::string_view bytes, bool replace
     std::wstring full;
     if (const int e = Resolve(root_, relative, full)) return e;
     if (!replace) return WriteNew(full, bytes);
+    if (WineLinkAt(full)) return EPERM;
     const size_t cut = full.find_last_of(L'\\');
     for (int attempt = 0;; ++attempt) {
         const std::wstring temporary = full.substr(0, cut + 1) + L"." + full.substr(cut + 1) + L".quill-" +
@@ -257,6 +267,7 @@ int Folder::Move(const fs::path& relative, const Folder& to, const fs::path& to_
     std::wstring from_full, to_full;
     if (const int e = Resolve(root_, relative, from_full)) return e;
     if (const int e = Resolve(to.root_, to_relative, to_full)) return e;
+    if (WineLinkAt(from_full)) return EPERM;
     if (GetFileAttributesW(to_full.c_str()) != INVALID_FILE_ATTRIBUTES) return EEXIST;
     return MoveFileW(from_full.c_str(), to_full.c_str()) ? 0 : LastErrno();
 }

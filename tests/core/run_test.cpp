@@ -38,9 +38,10 @@ TEST_F(RunFixture, RefusalsStopTheRunAndWriteNothing) {
     ASSERT_TRUE(CreateFolder(dir / "hidden-only"));
     test::WriteFileBytes(dir / "hidden-only" + kDelim + ".h", "x");
     const Case cases[] = {
-        {"forbidden", forbidden, kIdYes, {"Недопустимый каталог: %s"}, false},
-        {"forbidden, spelt otherwise", forbidden + kDelim + "." + kDelim + kDelim, kIdYes, {"Недопустимый каталог: %s"}, false},
-        {"a drive root", std::string(1, kDelim), kIdYes, {"Недопустимый каталог: %s"}, false},
+        // Refused as typed; every other line names the folder as the run makes it.
+        {"forbidden", forbidden, kIdYes, {"Недопустимый каталог: %t"}, false},
+        {"forbidden, spelt otherwise", forbidden + kDelim + "." + kDelim + kDelim, kIdYes, {"Недопустимый каталог: %t"}, false},
+        {"a drive root", std::string(1, kDelim), kIdYes, {"Недопустимый каталог: %t"}, false},
         {"hidden file only", dir / "hidden-only", kIdYes, {"Не пустой каталог: %s"}, true},
         {"missing, answer No", dir / "missing", kIdNo, {"Путь %s не существует."}, false},
         {"missing parent",
@@ -56,8 +57,11 @@ TEST_F(RunFixture, RefusalsStopTheRunAndWriteNothing) {
         ui.answer = c.answer;
         EXPECT_EQ(RunOneClick(g, c.folder), RunOutcome::Stopped) << c.what;
         Lines expected;
-        // The folder as the run names it: absolute and canonical.
-        for (const std::string& line : c.log) expected.push_back(Format(line, {WithDelim(CanonicalPath(c.folder))}));
+        // "%s": the folder as the run names it, absolute and canonical; "%t": as typed.
+        for (std::string line : c.log) {
+            if (const size_t at = line.find("%t"); at != std::string::npos) line.replace(at, 2, WithDelim(c.folder));
+            expected.push_back(Format(line, {WithDelim(CanonicalPath(c.folder))}));
+        }
         EXPECT_EQ(ui.lines, expected) << c.what;
         EXPECT_EQ(ui.messages.size(), c.message ? 1u : 0u) << c.what;
         if (c.message) {

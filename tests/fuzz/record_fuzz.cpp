@@ -1,6 +1,9 @@
 // Fuzz target of the exercise-record reader: any bytes either read or are
-// refused with RecordError, and what reads writes back to the same text.
+// refused with RecordError, what reads writes back to the same text, and
+// nothing read is larger than a run makes.
+#include "core/chains.h"
 #include "core/record.h"
+#include "core/tree.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Read again from its own text, a record gives the same text.
     const std::string text = quill::RecordText(record);
     if (quill::RecordText(quill::ParseRecord(text)) != text) std::abort();
-    for (const quill::RecordEntry& e : record.entries)
+    long long folders = 0, files = 0;
+    for (const quill::RecordEntry& e : record.entries) {
         if (e.path.empty() || e.path.find("..") == 0 || e.path[0] == '/') std::abort();
+        ++(e.folder ? folders : files);
+    }
+    if (folders > quill::MostFolders(record.width, record.depth) || files > quill::kMostRunFiles) std::abort();
+    if (!record.finished && !record.entries.empty()) std::abort();
     return 0;
 }

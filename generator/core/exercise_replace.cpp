@@ -91,6 +91,11 @@ bool ReplaceOldExercise(Generator& g) {
         // The tree, drawn from the code alone, is what replace deletes in:
         // every file it deletes lies inside it, but for the task program.
         TrustTree(*record);
+        // With the exercise's phrases the files it lists are held against the
+        // replayed run too (their paths: another build may draw a picture
+        // otherwise, and its bytes are checked file by file below).
+        if (record->finished && PhrasesCrc32(g.settings.phrases) == record->phrases_crc)
+            TrustFiles(*record, ReplayExercise(*record, g.settings.phrases, {}));
     } catch (const RecordError& e) {
         g.ui.AddLog(record ? msg::RecordNotBelieved(path, e.what()) : msg::RecordDamaged(path, e.what()));
         return false;

@@ -39,8 +39,8 @@ std::optional<ReplacePlan> PlanReplace(const RootedFolder& root, const std::stri
 bool CarryOutReplace(RunUi& ui, const RootedFolder& root, const std::string& folder, const ReplacePlan& plan);
 
 // The run's question before it replaces the exercise in g.Quill: reads and
-// believes the record (its code's tree), plans, asks (RunUi::AskReplace) and
-// deletes. True after a Yes and a complete deletion; false otherwise, having
+// believes the record (its code's tree, and its files' paths when the run's
+// phrases are the exercise's), plans, asks (RunUi::AskReplace) and deletes. True after a Yes and a complete deletion; false otherwise, having
 // logged why (nothing is deleted unless the answer was Yes).
 bool ReplaceOldExercise(Generator& g);
 

@@ -95,9 +95,18 @@ std::string RecordText(const ExerciseRecord& r) {
 ExerciseRecord ParseRecord(std::string_view text) {
     ExerciseRecord r;
     if (text.find('\0') != std::string_view::npos) throw RecordError(std::string(msg::kRecordNul));
-    std::vector<std::string> lines = Split(text, '\n');
-    if (!lines.empty() && lines.back().empty()) lines.pop_back();
-    if (lines.empty() || lines[0] != kFirstLine) throw RecordError(std::string(msg::kRecordFirstLine));
+    // Line by line, so that a record far larger than a run makes costs no
+    // more than its lines up to the first one too many.
+    size_t at = 0;
+    const auto next_line = [&](std::string& line) {
+        if (at >= text.size()) return false;
+        const size_t end = std::min(text.find('\n', at), text.size());
+        line.assign(text.substr(at, end - at));
+        at = end + 1;
+        return true;
+    };
+    std::string line;
+    if (!next_line(line) || line != kFirstLine) throw RecordError(std::string(msg::kRecordFirstLine));
     // The settings every record has, and those a later version added (a
     // record without them reads as before they were).
     const std::set<std::string> required_keys = {"code",  "folder", "target",   "codepage",  "credit",
@@ -106,9 +115,7 @@ ExerciseRecord ParseRecord(std::string_view text) {
     std::set<std::string> seen_keys;
     std::set<std::string> folders, paths;
     long long folder_count = 0, file_count = 0, most_folders = -1;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const size_t n = i + 1;
-        const std::string& line = lines[i];
+    for (size_t n = 2; next_line(line); ++n) {
         const size_t space = line.find(' ');
         if (space == std::string::npos) Fail(n, msg::RecordNoValue(line));
         const std::string key = line.substr(0, space);

@@ -51,11 +51,19 @@ private:
     int fd_;
 };
 
+// Why `name` in `parent` could not be opened as a folder: a link says so
+// (O_DIRECTORY gives ENOTDIR for one), anything else keeps its error.
+int WhyNotAFolder(int parent, const char* name, int error) {
+    struct stat st;
+    if ((error == ENOTDIR || error == ELOOP) && StatAt(parent, name, st) == 0) return S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
+    return error;
+}
+
 // Opens the folder `name` in `parent` as a real folder of the same device:
 // a link gives ELOOP, a file ENOTDIR, a mount point EXDEV.
 int OpenFolderAt(int parent, const char* name, dev_t device, Fd& out) {
     const int fd = openat(parent, name, kOpenFolder);
-    if (fd < 0) return errno;
+    if (fd < 0) return WhyNotAFolder(parent, name, errno);
     Fd opened(fd);
     struct stat st;
     if (const int e = StatOf(fd, st)) return e;
@@ -190,7 +198,7 @@ bool Folder::IsOpen() const { return fd_ >= 0; }
 
 int Folder::Open(const fs::path& path, Folder& folder) {
     const int fd = open(path.c_str(), kOpenFolder);
-    if (fd < 0) return errno;
+    if (fd < 0) return WhyNotAFolder(AT_FDCWD, path.c_str(), errno);
     Fd opened(fd);
     struct stat st;
     if (const int e = StatOf(fd, st)) return e;

@@ -77,6 +77,17 @@ TEST_F(ExerciseFixture, AnythingElseIsRefusedAndNothingDeleted) {
              WriteWholeFile(f.P(kRecordName), ReadFile(f.P(kRecordName)) + "dir teacher_docs\n");
          },
          kIdYes, 0, "не совпадает с тем, что делает её код варианта (в ней есть папка «teacher_docs»"},
+        {"a file and its line taken out of the record",
+         [](ExerciseFixture& f) {
+             const std::string file = f.FileAt(2);
+             std::string text;
+             for (const std::string& line : SplitLines(ReadFile(f.P(kRecordName))))
+                 if (line.size() <= file.size() || line.substr(line.size() - file.size() - 1) != " " + file)
+                     text += line + "\n";
+             WriteWholeFile(f.P(kRecordName), text);
+             RemoveFile(f.P(file));
+         },
+         kIdYes, 0, "(в ней нет файла «"},
         {"a top folder replaced by a file",
          [](ExerciseFixture& f) {
              const std::string top = f.FolderAt(0);

@@ -4,6 +4,7 @@
 // the prepared folder in QUILL_LINKED_TREE.
 #include "base/errors.h"
 #include "base/files.h"
+#include "base/rooted_folder.h"
 #include "core/generator.h"
 #include "core/steps.h"
 #include "core/tree.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
@@ -72,6 +74,28 @@ TEST_F(LinkedTree, ReadingTheTreeLeavesOutFoldersReachedThroughLinks) {
 TEST_F(LinkedTree, ANewFileIsNeverWrittenThroughALink) {
     EXPECT_THROW(WriteNewFile(Tree("dangling.txt"), "x"), FileError);
     EXPECT_THROW(WriteNewFile(Tree("out-link"), "x"), FileError);
+    ExpectOutsideUntouched();
+}
+
+// What check, repair and replace do in an exercise goes through real
+// folders only: a link in the way is refused, never followed.
+TEST_F(LinkedTree, AHeldFolderNeverGoesThroughALink) {
+    RootedFolder tree;
+    ASSERT_EQ(RootedFolder::Open(Tree(), tree), 0);
+    RootedFolder::Info info;
+    ASSERT_EQ(tree.Look("out-link", info), 0);
+    EXPECT_EQ(info.kind, native::EntryKind::Other);
+    EXPECT_EQ(tree.MakeFolder("out-link/new"), ELOOP);
+    EXPECT_EQ(tree.Write("out-link/new.txt", "x", false), ELOOP);
+    EXPECT_EQ(tree.Write("out-link/keep.txt", "x", true), ELOOP);
+    EXPECT_EQ(tree.Move("inside/f.txt", tree, "out-link/f.txt"), ELOOP);
+    EXPECT_EQ(tree.RemoveTree("out-link/sub"), ELOOP);
+    std::string bytes;
+    EXPECT_EQ(tree.ReadWhole("out-link/keep.txt", 100, bytes), ELOOP);
+    RootedFolder through;
+    EXPECT_EQ(tree.OpenSub("out-link", through), ELOOP);
+    EXPECT_EQ(RootedFolder::Open(Tree("out-link"), through), ELOOP);
+    for (const WalkItem& item : tree.Walk()) EXPECT_EQ(item.path.rfind("out-link/", 0), std::string::npos) << item.path;
     ExpectOutsideUntouched();
 }
 

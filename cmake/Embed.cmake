@@ -2,8 +2,13 @@
 # Compiles the bytes of FILE into TARGET as quill::embedded::NAME(), a
 # std::string_view; the declaration is in the generated header
 # "embedded/NAME.h". With GZIP the bytes are FILE compressed as a gzip
-# stream (level 9, no time stamp), to be inflated by the program. The file
-# is read again whenever it changes.
+# stream (no time stamp), to be inflated by the program. The file is read
+# again whenever it changes.
+#
+# zopfli (Debian's zopfli) makes the gzip streams: any inflater reads them,
+# and they are 5 % smaller than zlib's level 9, about 50 KB of the fonts the
+# shipped Windows program carries.
+find_program(QUILL_ZOPFLI zopfli REQUIRED)
 function(quill_embed target name file)
   cmake_parse_arguments(ARG "GZIP" "" "DEPENDS" ${ARGN})
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/embedded)
@@ -22,7 +27,7 @@ function(quill_embed target name file)
   add_custom_command(
     OUTPUT ${dir}/${name}.cpp
     COMMAND ${CMAKE_COMMAND} -DINPUT=${file} -DOUTPUT=${dir}/${name}.cpp -DNAME=${name} -DGZIP=${gzip}
-            -P ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
+            -DZOPFLI=${QUILL_ZOPFLI} -P ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
     DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/embed.cmake ${ARG_DEPENDS}
     COMMENT "Embedding ${file}"
     VERBATIM)

@@ -1,10 +1,14 @@
 # Turns a file into C++ source at build time:
-#   cmake -DINPUT=file -DOUTPUT=out.cpp -DNAME=symbol [-DGZIP=ON] -P embed.cmake
+#   cmake -DINPUT=file -DOUTPUT=out.cpp -DNAME=symbol [-DGZIP=ON -DZOPFLI=zopfli] -P embed.cmake
 # The source defines quill::embedded::NAME(), which returns the file's bytes,
-# or with GZIP their gzip stream.
+# or with GZIP their gzip stream, made by zopfli.
 if(GZIP)
   set(packed "${OUTPUT}.gz")
-  file(ARCHIVE_CREATE OUTPUT "${packed}" PATHS "${INPUT}" FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)
+  # Five iterations: a second a font, and within 0.1 % of zopfli's default.
+  execute_process(COMMAND "${ZOPFLI}" --gzip --i5 -c "${INPUT}" OUTPUT_FILE "${packed}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "zopfli could not compress ${INPUT}")
+  endif()
   file(READ "${packed}" hex HEX)
   file(REMOVE "${packed}")
   # Bytes 4 to 7 of the gzip header hold the time it was made: zero them, so

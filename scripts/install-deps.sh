@@ -8,7 +8,7 @@ set -euo pipefail
 
 BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
-  zlib1g-dev libstb-dev fonts-liberation2 fonts-dejavu-core
+  zlib1g-dev libstb-dev fonts-liberation2 fonts-dejavu-core zopfli
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
   libgtk-3-dev
 )

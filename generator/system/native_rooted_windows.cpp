@@ -13,6 +13,14 @@ namespace quill::native {
 
 namespace {
 
+// A number in decimal digits. std::to_wstring would link the C library's
+// wide formatted printing, 33 KB of the shipped program, for this alone.
+std::wstring Digits(unsigned long value) {
+    std::wstring digits;
+    do digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + value % 10)); while (value /= 10);
+    return digits;
+}
+
 // Wine removes the target of a folder link (when empty) instead of the link
 // itself, and moves the target instead of the link, so under Wine a link is
 // left in place rather than removed, moved or replaced.
@@ -252,7 +260,7 @@ int Folder::Write(const fs::path& relative, std::string_view bytes, bool replace
     const size_t cut = full.find_last_of(L'\\');
     for (int attempt = 0;; ++attempt) {
         const std::wstring temporary = full.substr(0, cut + 1) + L"." + full.substr(cut + 1) + L".quill-" +
-                                       std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
+                                       Digits(GetCurrentProcessId()) + L"-" + Digits(attempt);
         const int e = WriteNew(temporary, bytes);
         if (e == EEXIST && attempt < 100) continue;
         if (e) return e;

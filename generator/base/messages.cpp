@@ -119,8 +119,9 @@ std::string RecordNotStarted(std::string_view error) {
     return std::string(error) + " Без записи о тренажёре его нельзя будет проверить и заменить, поэтому он не создаётся.";
 }
 std::string RunIncomplete(std::string_view folder) {
-    return "Тренажёр сделан не полностью. Когда причина устранена, восстановите его: quillgen-cli check --repair " +
-           Shown(folder) + " (или замените его новым).";
+    return "Тренажёр сделан не полностью. Когда причина устранена, восстановите его кнопкой «Проверить и "
+           "восстановить» на странице «Шаг 1. Каталоги» (quillgen-cli check --repair " + Shown(folder) +
+           ") или замените его новым.";
 }
 std::string TooManyFragments(long long fragments, long long most) {
     return "Слишком много частей фраз: " + N(fragments) + "; в одном тренажёре их может быть не больше " + N(most) +
@@ -350,8 +351,8 @@ std::string AskReplace(std::uint64_t code, int pupil_files, int kept_files) {
 }
 std::string DeletingOldExercise(std::uint64_t code) { return "Удаляем прежний тренажёр (код варианта " + U(code) + ")"; }
 std::string ForeignAtTop(std::string_view name, std::string_view folder) {
-    return "В каталоге есть " + Q(name) + ", которого не было в тренажёре; проверьте его: quillgen-cli check " +
-           Shown(folder);
+    return "В каталоге есть " + Q(name) + ", которого не было в тренажёре; проверьте его кнопкой «Проверить и "
+           "восстановить» на странице «Шаг 1. Каталоги» (quillgen-cli check " + Shown(folder) + ").";
 }
 std::string KeptAside(std::string_view path, std::string_view to) {
     return "Изменённый файл сохранён: " + Shown(path) + " → " + Shown(to);
@@ -360,8 +361,8 @@ std::string NotDeleted(std::string_view path, std::string_view reason) {
     return "Не удалось удалить " + Shown(path) + ": " + std::string(reason);
 }
 std::string ReplaceIncomplete(std::string_view folder) {
-    return "Прежний тренажёр удалён не полностью, запись о нём оставлена: устраните причину и замените его снова "
-           "(quillgen-cli --replace " + Shown(folder) + ").";
+    return "Прежний тренажёр удалён не полностью, запись о нём оставлена: устраните причину и создайте тренажёр "
+           "в этом каталоге снова (quillgen-cli --replace " + Shown(folder) + ").";
 }
 
 // ---- Answers -------------------------------------------------------------------------------

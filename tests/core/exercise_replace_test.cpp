@@ -65,7 +65,8 @@ TEST_F(ExerciseFixture, AnythingElseIsRefusedAndNothingDeleted) {
     };
     const Case cases[] = {
         {"a teacher's file at the top", [](ExerciseFixture& f) { WriteFileBytes(f.P("план.docx"), "x"); }, kIdYes, 0,
-         "В каталоге есть «план.docx», которого не было в тренажёре; проверьте его: quillgen-cli check "},
+         "В каталоге есть «план.docx», которого не было в тренажёре; проверьте его кнопкой «Проверить и "
+         "восстановить» на странице «Шаг 1. Каталоги» (quillgen-cli check "},
         {"a folder at the top", [](ExerciseFixture& f) { ASSERT_TRUE(CreateFolder(f.P("фото"))); }, kIdYes, 0,
          "В каталоге есть «фото», которого не было"},
         {"no record", [](ExerciseFixture& f) { RemoveFile(f.P(kRecordName)); }, kIdYes, 0, ""},

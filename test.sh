@@ -33,9 +33,13 @@ stage_done "Windows build, 64-bit"
 
 echo "== the release, made twice from the same sources and compared"
 tests/packaging/release_twice.sh
-# What the tests run is what ships: the 32-bit build's programs are the release's.
+# What the tests run is what ships: the 32-bit build's programs and the
+# Linux ones the native build made without sanitizers are the release's.
 for program in quillgen.exe quillgen-cli.exe; do
   cmp "build/bin/windows/$program" "build/dist/windows/bin/$program"
+done
+for program in quillgen quillgen-cli; do
+  cmp "build/dev/ship/bin/$program" "build/dist/linux/bin/$program"
 done
 stage_done "release, twice"
 

@@ -239,6 +239,17 @@ std::string NoRecord(std::string_view folder) {
     return "В каталоге нет записи о тренажёре (его сделал не Quill, или запись удалена): " + Shown(folder);
 }
 std::string NoRecordShort(std::string_view folder) { return "В каталоге нет записи о тренажёре: " + Shown(folder); }
+std::string OtherVersion(std::string_view made_by, std::string_view running) {
+    return "Тренажёр создан версией " + Shown(made_by) + ", эта программа — версия " + std::string(running) + ".";
+}
+std::string OtherVersionByRecord(std::string_view made_by, std::string_view running) {
+    return OtherVersion(made_by, running) +
+           " По тому же коду варианта она может делать другие файлы: тренажёр сверен только с записью о нём.";
+}
+std::string OtherVersionRefused(std::string_view made_by) {
+    return "Тренажёр не тронут: восстановить или заменить его может программа версии " + Shown(made_by) +
+           ". Или удалите его папку и создайте тренажёр заново.";
+}
 
 // ---- Check and repair ------------------------------------------------------------------
 

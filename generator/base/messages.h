@@ -152,6 +152,12 @@ std::string RecordMissingFile(std::string_view path);
 std::string RecordNotBelieved(std::string_view path, std::string_view what);
 std::string NoRecord(std::string_view folder);
 std::string NoRecordShort(std::string_view folder);
+// A record written by another version than this program's.
+std::string OtherVersion(std::string_view made_by, std::string_view running);  // "Тренажёр создан версией X, …"
+// … one whose files this version makes otherwise: checked by its record alone,
+std::string OtherVersionByRecord(std::string_view made_by, std::string_view running);
+// … and neither repaired nor replaced, nothing touched.
+std::string OtherVersionRefused(std::string_view made_by);
 
 // ---- Check and repair -------------------------------------------------------
 
@@ -183,6 +189,7 @@ std::string AddedFolder(std::string_view path, long long files_inside);
 std::string NotExecutable(std::string_view path);
 std::string AddedFile(std::string_view path);
 inline constexpr std::string_view kAllInPlace = "Всё на месте: тренажёр такой, каким его сделал код варианта.";
+inline constexpr std::string_view kAllInPlaceByRecordAlone = "Всё на месте по записи о тренажёре.";
 inline constexpr std::string_view kAllInPlaceByRecord =
     "Всё на месте по записи о тренажёре (сверить его с кодом варианта можно только с его фразами).";
 std::string ChangeCount(std::size_t count);                 // "Изменений: N"

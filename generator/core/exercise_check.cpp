@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/messages.h"
+#include "core/build_config.h"
 #include "core/exercise_repair.h"
 #include "core/record_paths.h"
 #include "core/replay.h"
@@ -289,6 +290,12 @@ std::optional<Known> Believe(RunUi& ui, const RootedFolder& root, const std::str
         return std::nullopt;
     }
     const ExerciseRecord& record = known.record;
+    if (!MakesSameExercises(record.version, kVersion)) {
+        // This version's code makes other files: the record is all there is to go by.
+        known.expected = record.entries;
+        known.files_known = record.finished;
+        return known;
+    }
     try {
         std::vector<RecordEntry> tree = TrustTree(record);
         const bool have_phrases = PhrasesCrc32(phrases) == record.phrases_crc;
@@ -327,8 +334,12 @@ int CheckAndRepair(RunUi& ui, const std::string& folder_typed, const Lines& phra
     if (!known) return 2;
     const ExerciseRecord& record = known->record;
     const bool have_phrases = PhrasesCrc32(phrases) == record.phrases_crc;
+    const bool same_exercises = MakesSameExercises(record.version, kVersion);
     const bool linux_programs = record.target == "linux";
-    CheckReport report = CheckExercise(root, known->expected, known->files_known, linux_programs);
+    // An unfinished run of another version lists nothing to compare with.
+    CheckReport report = same_exercises || record.finished
+                             ? CheckExercise(root, known->expected, known->files_known, linux_programs)
+                             : CheckReport{};
 
     // The files of a finished record are believed once its replay made them.
     std::set<std::string> wanted;
@@ -338,7 +349,7 @@ int CheckAndRepair(RunUi& ui, const std::string& folder_typed, const Lines& phra
     }
     std::optional<ReplayResult> replay;
     std::string other_bytes;  // a file this build makes otherwise than the record has it
-    if (have_phrases && (record.finished || !wanted.empty())) {
+    if (same_exercises && have_phrases && (record.finished || !wanted.empty())) {
         try {
             replay = ReplayExercise(record, phrases, wanted);
             if (record.finished) other_bytes = TrustFiles(record, *replay);
@@ -355,22 +366,32 @@ int CheckAndRepair(RunUi& ui, const std::string& folder_typed, const Lines& phra
     const std::string made_in = CanonicalPath(record.folder);
     const bool elsewhere = !IsSameOrInside(folder, made_in) || !IsSameOrInside(made_in, folder);
     Lines notes;
+    if (!same_exercises)
+        notes.push_back(msg::OtherVersionByRecord(record.version, kVersion));
+    else if (!record.version.empty() && record.version != kVersion)
+        notes.push_back(msg::OtherVersion(record.version, kVersion));
     if (elsewhere) notes.push_back(msg::ExerciseMoved(WithDelim(made_in), WithDelim(folder)));
     if (!record.finished) notes.emplace_back(msg::kRunUnfinished);
     if (!other_bytes.empty())
         notes.push_back(msg::OtherBuildsBytes(Native(other_bytes)));
-    else if (!known->replayed)
+    else if (!known->replayed && same_exercises)
         notes.push_back(record.finished ? std::string(msg::kOnRecordAlone) : std::string(msg::kFilesUnknown));
     for (const std::string& line : notes) ui.AddLog(line);
     const Lines changes = ChangeLines(report);
     for (const std::string& line : changes) ui.AddLog(line);
     const size_t count = changes.size() + (elsewhere ? 1 : 0) + (record.finished ? 0 : 1);
     if (count == 0) {
-        ui.AddLog(known->replayed ? msg::kAllInPlace : msg::kAllInPlaceByRecord);
+        ui.AddLog(known->replayed ? msg::kAllInPlace
+                  : same_exercises ? msg::kAllInPlaceByRecord
+                                   : msg::kAllInPlaceByRecordAlone);
         return 0;
     }
     ui.AddLog(msg::ChangeCount(count));
     if (mode == RepairMode::ReportOnly) return 1;
+    if (!same_exercises) {
+        ui.AddLog(msg::OtherVersionRefused(record.version));
+        return 2;
+    }
     if (!have_phrases) {
         ui.AddLog(msg::kOtherPhrases);
         return 2;

@@ -1,6 +1,7 @@
 #include "exercise_replace.h"
 
 #include "base/messages.h"
+#include "core/build_config.h"
 #include "core/failures.h"
 #include "core/pupils_folder.h"
 #include "core/record_paths.h"
@@ -88,6 +89,11 @@ bool ReplaceOldExercise(Generator& g) {
     try {
         record = ReadRecord(root);
         if (!record) return false;
+        if (!MakesSameExercises(record->version, kVersion)) {
+            g.ui.AddLog(msg::OtherVersion(record->version, kVersion));
+            g.ui.AddLog(msg::OtherVersionRefused(record->version));
+            return false;
+        }
         // The tree, drawn from the code alone, is what replace deletes in:
         // every file it deletes lies inside it, but for the task program.
         TrustTree(*record);

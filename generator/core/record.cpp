@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/messages.h"
+#include "core/build_config.h"
 #include "core/chains.h"
 #include "core/settings_file.h"
 #include "core/tree.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 namespace quill {
 
@@ -55,6 +57,16 @@ bool IsSafeEntryPath(std::string_view path) {
     return true;
 }
 
+// "1.0" or "1.1.0": the major and minor version, or nothing.
+std::optional<std::pair<unsigned, unsigned>> MajorMinor(std::string_view version) {
+    const std::vector<std::string> parts = Split(version, '.');
+    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+    unsigned numbers[3] = {0, 0, 0};
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].size() > 4 || !ParseWhole(parts[i], numbers[i])) return std::nullopt;
+    return std::pair{numbers[0], numbers[1]};
+}
+
 std::string ParentOf(std::string_view path) {
     const size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
@@ -71,6 +83,7 @@ const RecordEntry* ExerciseRecord::Find(std::string_view path) const {
 std::string RecordText(const ExerciseRecord& r) {
     std::string text(kFirstLine);
     text += "\n";
+    if (!r.version.empty()) text += "version " + r.version + "\n";
     text += "code " + std::to_string(r.code) + "\n";
     text += "folder " + r.folder + "\n";
     text += "target " + r.target + "\n";
@@ -111,7 +124,7 @@ ExerciseRecord ParseRecord(std::string_view text) {
     // record without them reads as before they were).
     const std::set<std::string> required_keys = {"code",  "folder", "target",   "codepage",  "credit",
                                                  "width", "depth",  "dirnames", "filenames", "phrases"};
-    const std::set<std::string> optional_keys = {"answercheck", "state"};
+    const std::set<std::string> optional_keys = {"version", "answercheck", "state"};
     std::set<std::string> seen_keys;
     std::set<std::string> folders, paths;
     long long folder_count = 0, file_count = 0, most_folders = -1;
@@ -155,7 +168,10 @@ ExerciseRecord ParseRecord(std::string_view text) {
         if (!r.entries.empty()) Fail(n, msg::RecordKeyAfterEntries(key));
         if (!seen_keys.insert(key).second) Fail(n, msg::RecordKeyTwice(key));
         const auto bad = [&] { Fail(n, msg::RecordBadValue(key, value)); };
-        if (key == "code") {
+        if (key == "version") {
+            if (!MajorMinor(value)) bad();
+            r.version = value;
+        } else if (key == "code") {
             if (!ParseWhole(value, r.code)) bad();
         } else if (key == "folder") {
             if (value.empty() || (value.back() != '/' && value.back() != '\\')) bad();
@@ -191,6 +207,12 @@ ExerciseRecord ParseRecord(std::string_view text) {
     return r;
 }
 
+bool MakesSameExercises(std::string_view recorded, std::string_view running) {
+    if (recorded.empty()) return true;
+    const auto made = MajorMinor(recorded), now = MajorMinor(running);
+    return made && now && *made == *now;
+}
+
 std::uint32_t Crc32Of(std::string_view bytes) { return Crc32(bytes); }
 
 int SumOf(const RootedFolder& root, std::string_view relative, DiskSum& sum) {
@@ -215,6 +237,7 @@ namespace {
 // The settings of a run, as its record keeps them.
 ExerciseRecord RecordOfSettings(const Generator& g) {
     ExerciseRecord r;
+    r.version = kVersion;
     r.code = g.variant_code;
     r.folder = WithDelim(g.Quill);
     r.target = g.env.target == Target::Linux ? "linux" : "windows";

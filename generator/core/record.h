@@ -14,6 +14,7 @@
 //   ExerciseRecord, RecordEntry     the record in memory
 //   RecordText / ParseRecord        its text, both ways, bounded by what a run makes
 //   StartRecord, MakeRecord         the record of a run beginning, and of one made
+//   MakesSameExercises              whether this version repairs and replaces a record's exercise
 //   WriteRecord / ReadRecord        through the file kRecordName
 //   Crc32Of, PhrasesCrc32           the checksums it uses
 #pragma once
@@ -55,6 +56,9 @@ struct RecordEntry {
 };
 
 struct ExerciseRecord {
+    // The version of Quill that made it ("1.1.0"); empty in the records of
+    // versions before it was recorded.
+    std::string version;
     std::uint64_t code = 0;         // the variant code
     std::string folder;             // the exercise folder as the run named it, delimiter at the end
     std::string target = "windows"; // "windows" or "linux": which programs it holds
@@ -74,7 +78,8 @@ struct ExerciseRecord {
 };
 
 // The text of a record: "quill-exercise 1", then one "key value" line per
-// setting (an unfinished record adds "state unfinished" after them), then
+// setting, the version first (an unfinished record adds "state unfinished"
+// after them), then
 // "dir PATH" and "file SIZE CRC PATH" lines, each ending in LF.
 // "answercheck 1" stands only when the task program checks phrases, so the
 // record of an exercise without it is what it always was; a finished record
@@ -83,7 +88,8 @@ std::string RecordText(const ExerciseRecord& record);
 
 // Reads a record's text. Throws RecordError, naming the line, for anything
 // else: another first line, an unknown, repeated or missing key (only
-// "answercheck" may be missing: off, as records written before it), a number
+// "version" and "answercheck" may be missing, as in records written before
+// them), a version that is not two or three numbers with dots, a number
 // that is not one, an entry path that is absolute, empty, holds "." or ".."
 // components, a backslash or a control character, or appears twice, a file
 // whose folder the record does not list, and more folders than its width and
@@ -101,6 +107,13 @@ ExerciseRecord StartRecord(const Generator& g);
 // after a run that wrote every file (g.files_failed == 0). Throws FileError
 // for a path of the run that lies outside g.Quill.
 ExerciseRecord MakeRecord(const Generator& g);
+
+// Whether this version of Quill makes, for the record's code and settings,
+// the files the version that wrote it made: the same major and minor
+// version. A patch release never changes what a variant code makes (the
+// golden keys pin it), a minor or major one may. A record without a version
+// is taken as this version's, as before versions were recorded.
+bool MakesSameExercises(std::string_view recorded, std::string_view running);
 
 // Writes the record into its folder (replacing an older one, never through
 // a link) and hides it. Throws FileError.

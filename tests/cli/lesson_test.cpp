@@ -6,6 +6,7 @@
 #include "core/answer_key.h"
 #include "base/files.h"
 #include "core/settings.h"
+#include "core/build_config.h"
 #include "core/record.h"
 #include "base/text.h"
 #include "support/recording_ui.h"
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 namespace quill {
 namespace {
@@ -135,6 +137,70 @@ TEST_F(Lesson, CheckTellsWhatChangedAndRepairPutsItBack) {
     EXPECT_EQ(repaired.status, 0) << repaired.out << repaired.err;
     EXPECT_NE(repaired.out.find("Тренажёр восстановлен."), std::string::npos) << repaired.out;
     EXPECT_TRUE(ReadFile(JoinRelative(ex, file)) == bytes);
+}
+
+// Every entry of a folder and, for a file, its bytes: what "nothing touched" compares.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> entries;
+    for (const WalkItem& item : WalkFolder(folder))
+        entries[item.path] = item.kind == WalkItem::Kind::File ? ReadFile(JoinRelative(folder, item.path)) : "/";
+    return entries;
+}
+
+// A record edited to name another version: check says so and still finds
+// what pupils changed; another major or minor version makes other files for
+// the same code, so repair and replace refuse and touch nothing, while a
+// record of the same minor version, or of a version before versions were
+// recorded, repairs as ever.
+TEST_F(Lesson, ARecordOfAnotherVersionIsCheckedAndOnlyItsOwnMinorVersionRewritesIt) {
+    const struct {
+        const char* version;  // the record's; nullptr: no version line
+        bool rewritten;
+    } cases[] = {{"1.0", false}, {"2.1.0", false}, {"1.1.9", true}, {nullptr, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version ? c.version : "no version");
+        ASSERT_TRUE(!FolderExists(ex) || DeleteDirectory(ex));
+        ASSERT_EQ(Make({"--seed", "3"}).status, 0);
+        const std::string record_path = ex + kDelim + kRecordName;
+        std::string record = ReadFile(record_path);
+        const std::string ours = "version " + std::string(kVersion) + "\n";
+        ASSERT_NE(record.find(ours), std::string::npos) << record;
+        record.replace(record.find(ours), ours.size(), c.version ? "version " + std::string(c.version) + "\n" : "");
+        WriteWholeFile(record_path, record);
+        std::string file;
+        const ExerciseRecord edited = *ReadRecord(ex);
+        for (const RecordEntry& e : edited.entries)
+            if (!e.folder && e.path.find('/') != std::string::npos) file = e.path;
+        RemoveFile(JoinRelative(ex, file));
+
+        const std::string other = c.version ? "Тренажёр создан версией " + std::string(c.version) +
+                                                  ", эта программа — версия " + kVersion + "."
+                                            : "Тренажёр создан версией";
+        const Result check = Cli({"check", "--settings", settings, ex});
+        EXPECT_EQ(check.status, 1) << check.out;
+        EXPECT_EQ(check.out.find(other) != std::string::npos, c.version != nullptr && std::string(c.version) != kVersion)
+            << check.out;
+        EXPECT_NE(check.out.find("Нет файла: "), std::string::npos) << check.out;
+
+        const std::map<std::string, std::string> before = Snapshot(ex);
+        const Result repair = Cli({"check", "--repair", "--settings", settings, ex});
+        const bool repaired = Exists(JoinRelative(ex, file));
+        const Result replace = Make({"--seed", "4", "--replace"});
+        if (c.rewritten) {
+            EXPECT_EQ(repair.status, 0) << repair.out;
+            EXPECT_TRUE(repaired);
+            EXPECT_EQ(replace.status, 0) << replace.out;
+            EXPECT_EQ(ReadRecord(ex)->code, 4u);
+        } else {
+            const std::string refused = "Тренажёр не тронут: восстановить или заменить его может программа версии " +
+                                        std::string(c.version) + ".";
+            EXPECT_EQ(repair.status, 2) << repair.out;
+            EXPECT_NE(repair.out.find(refused), std::string::npos) << repair.out;
+            EXPECT_NE(replace.status, 0) << replace.out;
+            EXPECT_NE(replace.out.find(other + "\n" + refused), std::string::npos) << replace.out;
+            EXPECT_TRUE(Snapshot(ex) == before) << "nothing touched";
+        }
+    }
 }
 
 // Read back with poppler's pdftotext: the code, the folder, the date, each

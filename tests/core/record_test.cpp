@@ -1,4 +1,5 @@
 #include "base/files.h"
+#include "core/build_config.h"
 #include "core/generator.h"
 #include "core/record.h"
 #include "core/chains.h"
@@ -34,6 +35,7 @@ TEST(Record, ARunRecordsEveryFolderAndFileWithItsChecksumAndNoPhrase) {
         ASSERT_EQ(RunOneClick(g, dir / "ex"), RunOutcome::Finished) << ui.Log();
         const std::optional<ExerciseRecord> record = ReadRecord(dir / "ex");
         ASSERT_TRUE(record);
+        EXPECT_EQ(record->version, kVersion);
         EXPECT_EQ(record->code, 5u);
         EXPECT_EQ(record->folder, WithDelim(dir / "ex"));
         EXPECT_EQ(record->width, 7);
@@ -136,6 +138,8 @@ TEST(Record, DamagedRecordsAreRefusedSayingWhy) {
         {"target", "quill-exercise 1\ntarget mac\n", "недопустимое значение «mac» ключа «target»"},
         {"answer check", head + "answercheck yes\n", "строка 12: недопустимое значение «yes» ключа «answercheck»"},
         {"a state of its own", head + "state done\n", "недопустимое значение «done» ключа «state»"},
+        {"a version that is no number", head + "version один\n", "недопустимое значение «один» ключа «version»"},
+        {"a version of four numbers", head + "version 1.1.0.0\n", "недопустимое значение «1.1.0.0» ключа «version»"},
         {"entries though unfinished", head + "state unfinished\ndir a\n", "незаконченном запуске"},
         // Bounded by what a run makes: refused at the first line too many.
         {"more folders than width and depth give",
@@ -173,6 +177,30 @@ TEST(Record, AFinishedRecordIsWrittenAsEarlierVersionsWroteIt) {
     const ExerciseRecord record = ParseRecord(earlier);
     EXPECT_TRUE(record.finished);
     EXPECT_EQ(RecordText(record), earlier);
+}
+
+// A record names the version that made it; this one repairs and replaces
+// the exercises of its own major and minor version, and those of records
+// written before versions were recorded.
+TEST(Record, TheVersionThatMadeItDecidesWhoMayRewriteIt) {
+    const std::string earlier =
+        "quill-exercise 1\ncode 7\nfolder /x/\ntarget windows\ncodepage 1251\ncredit c\nwidth 7\ndepth 4\n"
+        "dirnames a,b\nfilenames f\nphrases 0000abcd\n";
+    EXPECT_EQ(ParseRecord(earlier).version, "");
+    const ExerciseRecord versioned = ParseRecord("quill-exercise 1\nversion 1.0\n" + earlier.substr(17));
+    EXPECT_EQ(versioned.version, "1.0");
+    EXPECT_EQ(RecordText(versioned), "quill-exercise 1\nversion 1.0\n" + earlier.substr(17));
+
+    const struct {
+        const char* recorded;
+        const char* running;
+        bool same;
+    } cases[] = {
+        {"", "1.1.0", true},        {"1.1.0", "1.1.0", true}, {"1.1.7", "1.1.0", true}, {"1.1", "1.1.3", true},
+        {"1.0", "1.1.0", false},    {"1.2.0", "1.1.0", false}, {"2.1.0", "1.1.0", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakesSameExercises(c.recorded, c.running), c.same) << c.recorded << " by " << c.running;
 }
 
 TEST(Record, TheVariantCodeTravelsThroughTheSettingsFile) {

@@ -2,9 +2,10 @@
 """Reads the teacher's guide as a PDF reader would, with tools that are not
 ours (qpdf, poppler, Pillow): a valid file of A4 pages, every heading of the
 Markdown source in its text, every picture the source names in it at the
-picture's own size and with the picture's own pixels.
+picture's own size and with the picture's own pixels. Every version the
+source names is this one: a new version's guide says so.
 
-    check_guide.py GUIDE.pdf GUIDE.md
+    check_guide.py GUIDE.pdf GUIDE.md VERSION
 """
 import os
 import re
@@ -14,7 +15,7 @@ import tempfile
 
 from PIL import Image
 
-PDF, SOURCE = sys.argv[1:3]
+PDF, SOURCE, VERSION = sys.argv[1:4]
 failures = []
 
 
@@ -36,6 +37,8 @@ def main():
     source = open(SOURCE, encoding="utf-8-sig").read()
     headings = [words(line.lstrip("#")) for line in source.splitlines() if line.startswith("#")]
     pictures = re.findall(r"^!\[[^\]]*\]\(([^)]+)\)$", source, re.M)
+    versions = set(re.findall(r"\b\d+\.\d+\.\d+\b", source))
+    check(versions == {VERSION}, f"the guide names version {VERSION} and no other: {sorted(versions)}")
 
     run("qpdf", "--check", PDF)
     info = run("pdfinfo", PDF)

@@ -70,5 +70,6 @@ foreach(size ${quill_icon_sizes})
        /usr/share/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
+set(CPACK_PRE_BUILD_SCRIPTS ${QUILL_PACKAGING_DIR}/stamp_times.cmake)
 set(CPACK_GENERATOR DEB RPM)
 include(CPack)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The release made twice and compared byte for byte: by scripts/release.sh
 # here, then from a copy of the sources as a clean clone holds them (the
-# files git tracks), in another folder, time zone, locale and umask. Then
-# its files are read back (check_release.py).
+# files git tracks, with the time of the copy), in another folder, time
+# zone, locale and umask. Then its files are read back (check_release.py).
 #   tests/packaging/release_twice.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -13,7 +13,7 @@ scripts/release.sh
 copy="$PWD/build/release-copy"
 rm -rf "$copy"
 mkdir -p "$copy"
-git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$copy"
+git ls-files -z | tar --null -T - -cf - | tar -xmf - -C "$copy"
 echo "== the release again, from $copy"
 (cd "$copy" && TZ=Asia/Vladivostok LC_ALL=C.UTF-8 bash -c 'umask 077 && scripts/release.sh' >/dev/null)
 

@@ -117,7 +117,11 @@ if id=$(find_window Quill); then
     >"$out/window-run.txt" 2>&1 &
   driver=$!
   for _ in $(seq 1 1800); do [ -e "$drive/window-marker" ] && break; sleep 0.2; done
-  shot "$id" quillgen-after 3  # under emulation the log repaints seconds after "ГОТОВО!"
+  # Under emulation the log repaints seconds after "ГОТОВО!", and the folder
+  # window the run opens may by then lie over the generator's.
+  sleep 3
+  xdotool windowraise "$id" 2>/dev/null
+  shot "$id" quillgen-after 2
   wait "$driver"
   echo "exit window-run $?"
   cp "$drive/window-log.txt" "$out/window-log.txt" 2>/dev/null
